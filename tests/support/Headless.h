@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdlib>
+
+// View tests draw components into images and never open a window. JUCE still connects to an
+// X server for mouse cursors and the desktop, and with DISPLAY unset it picks ":0.0", where
+// another test may have started a private display that can vanish mid-run and end the test
+// process with it. Include this in one file of a test executable to point it at a display
+// that cannot exist, so every test runs headless.
+namespace vandrell::test
+{
+inline const bool headlessDisplay = []
+{
+    const auto* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        setenv ("DISPLAY", ":59000", 1);
+    return true;
+}();
+} // namespace vandrell::test
