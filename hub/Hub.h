@@ -201,6 +201,21 @@ public:
     void launch (const juce::String& code);
 
     //==========================================================================
+    // The manager's own update
+
+    /** Starts updating the manager to the version the catalog offers: downloads and checks its
+        installer like a product's, then installs it in a job of its own. Does nothing without
+        an offered version, or while an earlier update is still under way. */
+    void updateHub();
+
+    /** Installs the manager's verified installer behind the administrator prompt, outside the
+        product job queue; once it is in place the new manager starts and this one quits. */
+    void startHubUpdate (const juce::String& code);
+
+    /** Where the manager's own installer puts the application. */
+    static juce::File installedHubApplication();
+
+    //==========================================================================
     // State, read by the views on the message thread
 
     juce::String accountLink;
@@ -240,7 +255,21 @@ public:
     /** Opens an application; answers false when it could not be started. */
     std::function<bool (const juce::File&)> applicationLauncher = platform::host::openApplication;
 
+    /** Opens the updated manager once this process has ended, so the new one never finds this
+        one still holding the single-instance rule; answers false when that cannot be arranged. */
+    std::function<bool (const juce::File&)> hubRelauncher = platform::host::openApplicationAfterExit;
+
+    /** Asks the running application to quit, as the user's Quit does. */
+    std::function<void()> quitRequest = []
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    };
+
 private:
+    /** The outcome of the manager's own update job (message thread). */
+    void hubUpdateFinished (const juce::String& code, double startedAt, const platform::JobResult& result);
+
     /** Checks the server's download answer for a task as it was when it was asked. */
     void downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result);
 

@@ -13,9 +13,10 @@ void Hub::maybeRunJob()
     if (jobRunning)
         return;
 
-    // One job for everything: wait until every download has been checked.
+    // One job for everything: wait until every download has been checked. The manager's own
+    // update runs as a job of its own and holds nothing back.
     for (const auto& [code, task] : tasks)
-        if (task.state == Task::queued || task.state == Task::downloading || task.state == Task::verifying)
+        if (! task.hubUpdate && (task.state == Task::queued || task.state == Task::downloading || task.state == Task::verifying))
             return;
 
     juce::Array<platform::JobItem> items;
@@ -24,7 +25,7 @@ void Hub::maybeRunJob()
 
     for (const auto& [code, task] : tasks)
     {
-        if (task.state != Task::ready)
+        if (task.state != Task::ready || task.hubUpdate)
             continue;
 
         const auto p = product (code);

@@ -269,7 +269,7 @@ void Hub::verified (const juce::String& code, bool ok)
 
     // The manager's own update leaves the queue here: it runs as its own job.
     if (task.hubUpdate)
-        return;
+        return startHubUpdate (code);
 
     task.state = Task::ready;
     sendChangeMessage();

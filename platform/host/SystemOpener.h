@@ -11,6 +11,11 @@ namespace hub::platform::host
     whether it was handed over. */
 bool openApplication (const juce::File& application);
 
+/** Leaves behind a small waiter that opens the application once this process has ended (or
+    after half a minute, should it hang on its way out); answers whether the waiter runs. A
+    newer version of this program opened that way never meets this one. */
+bool openApplicationAfterExit (const juce::File& application);
+
 /** Asks the system to show an address in the default browser; answers whether it was handed
     over. */
 bool openInBrowser (const juce::URL& address);

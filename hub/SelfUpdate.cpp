@@ -1,0 +1,95 @@
+#include "hub/Hub.h"
+#include "hub/Texts.h"
+
+namespace hub
+{
+namespace
+{
+const char* const hubApplicationPath = "/Applications/Vandrell Audio Manager.app";
+const char* const hubName = "Vandrell Audio Manager";
+} // namespace
+
+juce::File Hub::installedHubApplication()
+{
+    return juce::File (hubApplicationPath);
+}
+
+void Hub::updateHub()
+{
+    if (hubProductCode.isEmpty() || availableHubVersion.isEmpty())
+        return;
+
+    // A second click while the update downloads or waits at the prompt would start another
+    // transfer, or a second prompt beside the first; a failed update may be tried again.
+    if (const auto it = tasks.find (hubProductCode); it != tasks.end() && it->second.hubUpdate && it->second.state != Task::failed)
+        return;
+
+    Task task;
+    task.product = hubProductCode;
+    task.hubUpdate = true;
+    task.state = Task::queued;
+    task.startedAt = juce::Time::getMillisecondCounterHiRes();
+    tasks[hubProductCode] = task;
+    sendChangeMessage();
+
+    beginDownload (hubProductCode);
+}
+
+void Hub::startHubUpdate (const juce::String& code)
+{
+    const auto it = tasks.find (code);
+
+    if (it == tasks.end())
+        return;
+
+    auto& task = it->second;
+    juce::Logger::writeToLog ("Starting the Hub update " + task.version);
+
+    platform::JobItem item;
+    item.product = code;
+    item.file = task.file;
+    item.sha256 = task.sha256;
+    item.size = task.size;
+    item.version = task.version;
+    item.signature = task.signature;
+    item.signatureKid = task.signatureKid;
+    item.standardVst3 = true;
+    item.hubUpdate = true;
+
+    task.state = Task::installing;
+    sendChangeMessage();
+
+    // Its own thread and its own prompt: the product queue neither waits for it nor holds it.
+    juce::Thread::launch (
+        [runner = jobRunner, item, code, startedAt = task.startedAt, hub = this, token = alive]
+        {
+            const auto result = runner ({ item }, {});
+
+            juce::MessageManager::callAsync ([hub, token, code, startedAt, result]
+                                             {
+                                                 if (token->load())
+                                                     hub->hubUpdateFinished (code, startedAt, result); });
+        });
+}
+
+void Hub::hubUpdateFinished (const juce::String& code, double startedAt, const platform::JobResult& result)
+{
+    const auto it = tasks.find (code);
+
+    if (it == tasks.end() || it->second.startedAt != startedAt)
+        return;
+
+    const auto installed = result.started && ! result.codes.isEmpty() && result.codes.getFirst() == 0;
+
+    if (! installed)
+        return fail (code, result.error == "declined" ? tr ("Installation needs the administrator's permission. Try again and confirm it.")
+                                                      : tr ("The update could not start."));
+
+    juce::Logger::writeToLog ("The Hub update " + it->second.version + " is installed; starting it");
+
+    if (! hubRelauncher (installedHubApplication()))
+        return fail (code, tr ("{0} could not be started.", { hubName }));
+
+    quitRequest();
+}
+} // namespace hub
