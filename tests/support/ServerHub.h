@@ -15,13 +15,15 @@
 namespace vandrell::test
 {
 /** A Hub in a private home, signed in to the reference server with an address of its own (so
-    the server's limits per address never meet another test) and holding the catalog. */
+    the server's limits per address never meet another test) and holding the catalog. A test
+    that needs one of the accounts the server knows beforehand (a staff account sees
+    unpublished releases) names its address. */
 struct ServerHub
 {
-    ServerHub()
+    explicit ServerHub (const juce::String& address = {})
     {
         static int count = 0;
-        email = "pipeline-" + juce::String ((int) getpid()) + "-" + juce::String (++count) + "@example.com";
+        email = address.isNotEmpty() ? address : "pipeline-" + juce::String ((int) getpid()) + "-" + juce::String (++count) + "@example.com";
 
         if (! ReferenceServer::get().start())
             return;
