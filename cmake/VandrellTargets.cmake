@@ -54,3 +54,5 @@ target_link_libraries (VandrellAudioManager PRIVATE vandrell_views vandrell_warn
 set_target_properties (VandrellAudioManager PROPERTIES
     OUTPUT_NAME "vandrell-audio-manager"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+
+include ("${CMAKE_CURRENT_LIST_DIR}/VandrellNextManager.cmake")

@@ -4,8 +4,12 @@
 # picture per product (ImageMagick) in pictures/. Made again only when an input has changed.
 set -euo pipefail
 
-root=${1:?usage: demo-catalog.sh REPOSITORY_ROOT}
+root=${1:?usage: demo-catalog.sh REPOSITORY_ROOT [BUILD_FOLDER]}
+build=${2:-${VANDRELL_BUILD:-$root/build}}
 out=$root/.cache/demo-catalog
+# The newest manager release carries the build's newer manager (cmake/VandrellNextManager.cmake)
+# once it has been built, so updating the manager starts a real one; before that, a stand-in.
+next_manager=$build/bin/vandrell-audio-manager-next
 make_pkg=$root/tools/make-pkg
 if [ ! -x "$make_pkg" ]; then
     # scripts/server makes the catalog at its start once the tool is there.
@@ -14,7 +18,7 @@ if [ ! -x "$make_pkg" ]; then
 fi
 command -v convert > /dev/null || { echo "demo-catalog: ImageMagick's convert is missing" >&2; exit 1; }
 
-stamp=$(cat "$root"/server/fixtures/*.json "$make_pkg" "$0" | sha256sum | cut -d' ' -f1)
+stamp=$( (cat "$root"/server/fixtures/*.json "$make_pkg" "$0"; cat "$next_manager" 2> /dev/null) | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$out/.stamp" 2> /dev/null)" = "$stamp" ]; then
     exit 0
 fi
@@ -25,14 +29,20 @@ work=$(mktemp -d "$root/.cache/demo-catalog.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/files" "$work/pictures"
 cp "$root"/server/fixtures/*.json "$work/"
+manager_program=
+if [ -x "$next_manager" ]; then
+    # Without its debugging information: a download of megabytes, not of tens of them.
+    manager_program=$work/manager-program
+    strip --strip-all -o "$manager_program" "$next_manager"
+fi
 
-python3 - "$work" "$make_pkg" << 'EOF'
+python3 - "$work" "$make_pkg" "$manager_program" << 'EOF'
 import json, subprocess, sys, zlib
 
-work, make_pkg = sys.argv[1], sys.argv[2]
+work, make_pkg, manager_program = sys.argv[1], sys.argv[2], sys.argv[3]
 catalog = json.load(open(work + '/catalog.json', encoding='utf-8'))
 
-def package(product, release):
+def package(product, release, program=None):
     args = [make_pkg, '--code', product['code'], '--version', release['version'],
             '--name', product['name'], '--installed-at', release.get('date', '2025-01-01') + 'T12:00:00Z',
             # Big enough for a transfer to show progress, small enough for the cache.
@@ -40,6 +50,8 @@ def package(product, release):
             '--out', '%s/files/%s' % (work, release['file'])]
     for kind, bundle in product.get('package', {}).items():
         args += ['--' + kind, bundle]
+    if program:
+        args += ['--executable', program]
     subprocess.run(args, check=True)
 
 def picture(product):
@@ -52,13 +64,15 @@ def picture(product):
                     '-depth', '8', '-strip', '%s/pictures/%s' % (work, product['picture'])], check=True)
 
 for product in catalog['products'] + [catalog['hub']]:
-    for releases in product.get('releases', {}).values():
+    for platform, releases in product.get('releases', {}).items():
         for release in releases:
-            package(product, release)
+            newest_manager = product is catalog['hub'] and platform == 'mac' and release is releases[0]
+            package(product, release, manager_program if newest_manager else None)
     if product.get('picture'):
         picture(product)
 EOF
 
+rm -f "$work/manager-program"
 echo "$stamp" > "$work/.stamp"
 chmod 755 "$work"
 rm -rf "$out.old"
