@@ -1,11 +1,10 @@
 #include "hub/Api.h"
 
 #include "hub/Config.h"
+#include "hub/HttpStream.h"
 #include "platform/Security.h"
 
 #include <juce_events/juce_events.h>
-
-#include <curl/curl.h>
 
 #include <string>
 
@@ -20,132 +19,6 @@ juce::String httpStatusText (int status)
     return "HTTP " + juce::String (status);
 }
 } // namespace
-
-//==============================================================================
-class Api::Stream final
-{
-public:
-    struct Answer
-    {
-        int status = 0; // 0: no complete answer
-        juce::MemoryBlock body;
-    };
-
-    Stream (const juce::String& url, bool isPost, const juce::String& bodyToSend, const juce::String& headerText)
-        : address (url.toStdString()), body (bodyToSend.toStdString())
-    {
-        static const bool initialised = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
-
-        for (const auto& line : juce::StringArray::fromLines (headerText))
-            if (line.isNotEmpty())
-                headers = curl_slist_append (headers, line.toRawUTF8());
-        // Keeps curl from holding a larger body back for a "100 Continue".
-        headers = curl_slist_append (headers, "Expect:");
-
-        multi = initialised ? curl_multi_init() : nullptr;
-        easy = initialised ? curl_easy_init() : nullptr;
-        ready = multi != nullptr && easy != nullptr && headers != nullptr && configure (isPost);
-    }
-
-    ~Stream()
-    {
-        if (multi != nullptr && easy != nullptr)
-            curl_multi_remove_handle (multi, easy);
-        if (easy != nullptr)
-            curl_easy_cleanup (easy);
-        if (multi != nullptr)
-            curl_multi_cleanup (multi);
-        curl_slist_free_all (headers);
-    }
-
-    /** Stops the transfer from any thread; a wait in perform() returns at once. */
-    void cancel()
-    {
-        cancelled = true;
-        if (multi != nullptr)
-            curl_multi_wakeup (multi);
-    }
-
-    /** Sends the request and reads the whole answer on the calling thread. */
-    Answer perform()
-    {
-        Answer answer;
-        if (! ready || cancelled || curl_multi_add_handle (multi, easy) != CURLM_OK)
-            return answer;
-
-        int running = 1;
-        while (! cancelled)
-        {
-            if (curl_multi_perform (multi, &running) != CURLM_OK || running == 0)
-                break;
-            if (curl_multi_poll (multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
-                break;
-        }
-
-        auto outcome = CURLE_RECV_ERROR;
-        int queued = 0;
-        while (auto* message = curl_multi_info_read (multi, &queued))
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
-                outcome = message->data.result;
-
-        // A transfer that broke off (time-out, cut connection, bad certificate, cancel) is no
-        // answer: the body is not what the server meant to send.
-        long status = 0;
-        if (! cancelled && outcome == CURLE_OK
-            && curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
-        {
-            answer.status = (int) status;
-            answer.body = std::move (received);
-        }
-        return answer;
-    }
-
-private:
-    bool configure (bool isPost)
-    {
-        const auto set = [this] (CURLoption option, auto value)
-        { return curl_easy_setopt (easy, option, value) == CURLE_OK; };
-
-        return set (CURLOPT_URL, address.c_str())
-               && set (CURLOPT_PROTOCOLS_STR, "https")
-               && set (CURLOPT_NOSIGNAL, 1L)
-               && set (CURLOPT_FOLLOWLOCATION, 0L)
-               && set (CURLOPT_SSL_VERIFYPEER, 1L)
-               && set (CURLOPT_SSL_VERIFYHOST, 2L)
-               && set (CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs)
-               // A stalled answer fails like a lost connection: less than 100 bytes a second for
-               // as long as a connection attempt may take.
-               && set (CURLOPT_LOW_SPEED_LIMIT, 100L)
-               && set (CURLOPT_LOW_SPEED_TIME, (long) (connectionTimeoutMs / 1000))
-               && set (CURLOPT_HTTPHEADER, headers)
-               && set (CURLOPT_WRITEFUNCTION, &Stream::write)
-               && set (CURLOPT_WRITEDATA, this)
-               && (isPost ? set (CURLOPT_POST, 1L)
-                                && set (CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) body.size())
-                                && set (CURLOPT_POSTFIELDS, body.c_str())
-                          : set (CURLOPT_HTTPGET, 1L));
-    }
-
-    static size_t write (char* data, size_t size, size_t count, void* user)
-    {
-        auto& self = *static_cast<Stream*> (user);
-        if (self.cancelled)
-            return 0;
-        self.received.append (data, size * count);
-        return size * count;
-    }
-
-    const std::string address;
-    const std::string body;
-    curl_slist* headers = nullptr;
-    CURLM* multi = nullptr;
-    CURL* easy = nullptr;
-    bool ready = false;
-    std::atomic<bool> cancelled { false };
-    juce::MemoryBlock received;
-
-    JUCE_DECLARE_NON_COPYABLE (Stream)
-};
 
 juce::var object (const std::vector<std::pair<juce::String, juce::var>>& pairs)
 {
@@ -289,7 +162,12 @@ ApiResult Api::send (const juce::String& url, bool isPost, const juce::String& b
         return result;
     }
 
-    Stream stream (url, isPost, body, headerLines (isPost, token));
+    // A stalled answer fails like a lost connection: less than 100 bytes a second for as
+    // long as a connection attempt may take.
+    HttpStream::Limits limits;
+    limits.connectionTimeoutMs = connectionTimeoutMs;
+    limits.stallSeconds = connectionTimeoutMs / 1000;
+    HttpStream stream (url, isPost, body, headerLines (isPost, token), limits);
 
     {
         const juce::ScopedLock lock (streamsLock);

@@ -11,6 +11,8 @@
 
 namespace hub
 {
+class HttpStream;
+
 /** The outcome of one server call.
 
     A call succeeded exactly when `status` is 2xx and `error` is empty; every other outcome
@@ -129,9 +131,6 @@ public:
     void shutDown();
 
 private:
-    /** One request on the wire; cancel() wakes it from any thread. */
-    class Stream;
-
     ApiResult send (const juce::String& url, bool isPost, const juce::String& body, const juce::String& token) const;
 
     const juce::String base;
@@ -141,7 +140,7 @@ private:
     juce::ThreadPool pool { poolSize };
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     mutable juce::CriticalSection streamsLock;
-    mutable juce::Array<Stream*> openStreams;
+    mutable juce::Array<HttpStream*> openStreams;
     std::atomic<bool> shuttingDown { false };
 
     JUCE_DECLARE_NON_COPYABLE (Api)
