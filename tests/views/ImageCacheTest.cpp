@@ -1,0 +1,223 @@
+#include "tests/support/Pump.h"
+#include "tests/support/TempHome.h"
+#include "ui/ImageCache.h"
+#include "ui/ProductArt.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using hub::ui::ImageCache;
+using vandrell::test::pumpFor;
+using vandrell::test::pumpUntil;
+
+namespace
+{
+juce::MemoryBlock pngOf (int width, int height, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+/** Answers from a table of bodies and counts what it was asked, optionally holding every
+    fetch until released. */
+struct FakeSource final : ImageCache::Source
+{
+    std::optional<juce::MemoryBlock> fetch (const juce::String& url) override
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            asked.add (url);
+        }
+        while (holding && ! cancelled)
+            juce::Thread::sleep (2);
+        if (cancelled)
+            return std::nullopt;
+        const std::lock_guard<std::mutex> guard (lock);
+        if (! bodies.count (url))
+            return std::nullopt;
+        return bodies[url];
+    }
+
+    void cancel() override
+    {
+        cancelled = true;
+        *seenCancel = true;
+    }
+
+    int timesAsked (const juce::String& url)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return (int) std::count (asked.begin(), asked.end(), url);
+    }
+
+    std::mutex lock;
+    std::map<juce::String, juce::MemoryBlock> bodies;
+    juce::StringArray asked;
+    std::atomic<bool> holding { false };
+    std::atomic<bool> cancelled { false };
+    std::shared_ptr<std::atomic<bool>> seenCancel = std::make_shared<std::atomic<bool>> (false);
+};
+
+struct Broadcasts final : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+struct CacheFixture
+{
+    CacheFixture (juce::Point<int> largest = { 560, 300 })
+    {
+        auto s = std::make_unique<FakeSource>();
+        source = s.get();
+        source->bodies[red] = pngOf (40, 30, juce::Colours::red);
+        source->bodies[large] = pngOf (2400, 1200, juce::Colours::blue);
+        source->bodies[garbage] = juce::MemoryBlock ("not a picture", 13);
+        cache = std::make_unique<ImageCache> (std::move (s), home.path().getChildFile ("Pictures"), largest);
+        cache->changes.addChangeListener (&broadcasts);
+    }
+
+    ~CacheFixture()
+    {
+        if (cache != nullptr)
+            cache->changes.removeChangeListener (&broadcasts);
+    }
+
+    juce::Image waitFor (const juce::String& url)
+    {
+        juce::Image image;
+        pumpUntil ([&] { return (image = cache->get (url)).isValid(); }, 5000);
+        return image;
+    }
+
+    juce::File fileFor (const juce::String& url) const
+    {
+        return home.path().getChildFile ("Pictures").getChildFile (ImageCache::fileNameFor (url));
+    }
+
+    const juce::String red = "https://vandrell-audio.test/pictures/red.png";
+    const juce::String large = "https://vandrell-audio.test/pictures/large.png";
+    const juce::String garbage = "https://vandrell-audio.test/pictures/garbage.png";
+    const juce::String missing = "https://vandrell-audio.test/pictures/missing.png";
+
+    vandrell::test::TempHome home;
+    FakeSource* source = nullptr;
+    Broadcasts broadcasts;
+    std::unique_ptr<ImageCache> cache;
+};
+} // namespace
+
+TEST (ImageCache, TwoAsksBeforeTheLoadMakeOneDownloadAndOneBroadcast)
+{
+    CacheFixture f;
+    EXPECT_FALSE (f.cache->get (f.red).isValid());
+    EXPECT_FALSE (f.cache->get (f.red).isValid());
+
+    const auto image = f.waitFor (f.red);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 40);
+    pumpFor (100);
+    EXPECT_EQ (f.source->timesAsked (f.red), 1);
+    EXPECT_EQ (f.broadcasts.count, 1);
+
+    // The bytes are kept as they came, under the hashed name.
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (f.fileFor (f.red).loadFileAsData (stored));
+    EXPECT_EQ (stored, f.source->bodies[f.red]);
+}
+
+TEST (ImageCache, AFailedPictureIsNotAskedForAgainInTheRun)
+{
+    CacheFixture f;
+    for (const auto& url : { f.missing, f.garbage })
+    {
+        SCOPED_TRACE (url);
+        f.cache->get (url);
+        ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (url) == 1; }, 5000));
+        pumpFor (100);
+        EXPECT_FALSE (f.cache->get (url).isValid());
+        pumpFor (100);
+        EXPECT_EQ (f.source->timesAsked (url), 1);
+    }
+    EXPECT_EQ (f.broadcasts.count, 0);
+
+    // Nothing was stored for a picture that never came, so the next run asks again; a stored
+    // picture that does not decode is kept, and stays on initials.
+    EXPECT_FALSE (f.fileFor (f.missing).exists());
+    EXPECT_TRUE (f.fileFor (f.garbage).existsAsFile());
+}
+
+TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
+{
+    CacheFixture f;
+    const auto file = f.fileFor (f.missing);
+    file.getParentDirectory().createDirectory();
+    const auto png = pngOf (20, 10, juce::Colours::green);
+    file.replaceWithData (png.getData(), png.getSize());
+
+    EXPECT_TRUE (f.waitFor (f.missing).isValid());
+    EXPECT_EQ (f.source->timesAsked (f.missing), 0);
+
+    // A stored file that does not decode is not fetched again either.
+    const auto other = f.fileFor (f.red);
+    other.replaceWithText ("broken");
+    f.cache->get (f.red);
+    pumpFor (300);
+    EXPECT_FALSE (f.cache->get (f.red).isValid());
+    EXPECT_EQ (f.source->timesAsked (f.red), 0);
+}
+
+TEST (ImageCache, ALargePictureIsKeptAtTheLargestSizeItIsDrawn)
+{
+    CacheFixture f ({ 560, 300 });
+    const auto image = f.waitFor (f.large);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 560);
+    EXPECT_EQ (image.getHeight(), 280);
+    EXPECT_EQ (ImageCache::largestDrawnSize (2.0f), juce::Point<int> (1120, 600));
+}
+
+TEST (ImageCache, ShutdownDoesNotWaitForAFetchOnTheWire)
+{
+    CacheFixture f;
+    f.source->holding = true;
+    f.cache->get (f.red);
+    ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (f.red) == 1; }, 5000));
+    const auto seenCancel = f.source->seenCancel;
+    f.cache.reset();
+    EXPECT_TRUE (seenCancel->load());
+}
+
+TEST (ImageCache, FileNamesFollowTheStringHash)
+{
+    // h = h * 101 + c over the code points, modulo 2^64, in hexadecimal without leading zeros.
+    EXPECT_EQ (ImageCache::fileNameFor ("a"), "61.img");
+    EXPECT_EQ (ImageCache::fileNameFor ("ab"), juce::String::toHexString ((juce::uint64) (0x61 * 101 + 0x62)) + ".img");
+    uint64_t h = 0;
+    const juce::String url = "https://vandrell-audio.test/pictures/ż.png";
+    for (auto p = url.getCharPointer(); ! p.isEmpty();)
+        h = h * 101 + (uint64_t) p.getAndAdvance();
+    EXPECT_EQ (ImageCache::fileNameFor (url), juce::String::toHexString (h) + ".img");
+}
+
+TEST (ImageCache, InitialsOfProductNames)
+{
+    const struct
+    {
+        const char* name;
+        const char* initials;
+    } rows[] = {
+        { "Tape-warm Bass Engine", "TW" },
+        { "drum - machine", "DM" },
+        { "Żuraw", "Ż" },
+        { "  -  - ", "" },
+        { "", "" },
+        { "a b c", "AB" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (hub::ui::initialsOf (juce::String::fromUTF8 (row.name)), juce::String::fromUTF8 (row.initials)) << row.name;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "hub/Hub.h"
+#include "toolkit/HubButton.h"
+
+#include <functional>
+
+namespace hub::ui
+{
+/** What a product's buttons say and do, shared by the card and the product panel so that
+    both always offer the same thing. Every action holds the Hub and a copy of the product
+    code, never a pointer to the product, so it stays valid when the catalog is rebuilt. */
+struct CardActions
+{
+    juce::String primaryLabel;
+    /** Empty: no secondary button. */
+    juce::String secondaryLabel;
+    vandrell::ui::Icon primaryIcon = vandrell::ui::Icon::none;
+    vandrell::ui::Icon secondaryIcon = vandrell::ui::Icon::none;
+    vandrell::ui::HubButton::Style primaryStyle = vandrell::ui::HubButton::Style::primary;
+    vandrell::ui::HubButton::Style secondaryStyle = vandrell::ui::HubButton::Style::ghost;
+    std::function<void()> onPrimary;
+    std::function<void()> onSecondary;
+    /** Download progress 0 to 1 on the primary button; -1 for none. */
+    double progress = -1.0;
+    /** The primary button shows its busy animation. */
+    bool busy = false;
+    /** The primary button may be clicked; an empty onPrimary disables it too. */
+    bool primaryEnabled = true;
+};
+
+/** The one-line state of a product: its installed version, the download's progress or the
+    failure of its task. task is the Hub's task for the product, or null; isError becomes true
+    only for a failure message. */
+juce::String statusLine (const Product& product, const Task* task, bool& isError);
+
+/** The primary and optional secondary action for a product. showDetails opens the product's
+    details; the details view itself passes an empty function. */
+CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> showDetails);
+} // namespace hub::ui
