@@ -160,6 +160,8 @@ const Row polish[] = {
     { "What's new in {0}", "Nowości w wersji {0}" },
     { "Close", "Zamknij" },
     { appInstalledNote, "Aplikacja jest zainstalowana i gotowa do pracy na tym komputerze." },
+    { "Uninstall {0}?", "Odinstalować produkt {0}?" },
+    { uninstallNote, "Produkt {0} zostanie usunięty z tego komputera. System raz poprosi o hasło administratora." },
     { pluginInstalledNote, "Wtyczka jest zainstalowana i gotowa do pracy w Twoim DAW na tym komputerze." },
 
     // Account and settings

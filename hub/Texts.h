@@ -63,6 +63,8 @@ inline constexpr const char* appInstalledNote = "The app is installed and ready 
 /** The product panel's note for an installed plug-in without actions. */
 inline constexpr const char* pluginInstalledNote = "The plug-in is installed and ready to use in your DAW on this computer.";
 
+/** The question before the product panel removes an installed product. */
+inline constexpr const char* uninstallNote = "{0} will be removed from this computer. The system asks once for an administrator password.";
 /** The error of an uninstall whose installation record names nothing that may be removed. */
 inline constexpr const char* nothingToRemove = "The installation record of {0} names nothing that can be removed here. Remove it with the uninstaller of the product.";
 

@@ -1,0 +1,171 @@
+#include "ui/ProductPanel.h"
+
+#include "hub/Texts.h"
+#include "toolkit/Theme.h"
+
+namespace hub::ui
+{
+namespace
+{
+constexpr int scrollBarThickness = 10;
+} // namespace
+
+ProductPanel::ProductPanel (Hub& h, std::function<void()> closed, AskFunction ask)
+    : hub (h)
+    , onClosed (std::move (closed))
+    , closeButton (vandrell::ui::Icon::close, tr ("Close"))
+    , content (h, std::move (ask))
+{
+    viewport.setViewedComponent (&content, false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (scrollBarThickness);
+    addAndMakeVisible (viewport);
+
+    closeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    closeButton.onClick = [this] { close(); };
+    addAndMakeVisible (closeButton);
+
+    setWantsKeyboardFocus (true);
+    hub.addChangeListener (this);
+}
+
+ProductPanel::~ProductPanel()
+{
+    hub.removeChangeListener (this);
+    viewport.setViewedComponent (nullptr, false);
+}
+
+void ProductPanel::startAnimation()
+{
+    animationStart = clock();
+    startTimerHz (60);
+}
+
+void ProductPanel::show (const juce::String& newCode)
+{
+    const auto product = hub.product (newCode);
+    if (! product.has_value())
+        return;
+
+    const auto wasShowing = code.isNotEmpty();
+    const auto wasClosing = closing;
+
+    code = newCode;
+    closing = false;
+    closeButton.setTooltip (tr ("Close"));
+    content.setProduct (*product);
+    viewport.setViewPosition (0, 0);
+
+    if (! wasShowing || wasClosing)
+        startAnimation();
+
+    setVisible (true);
+    resized();
+    toFront (false);
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void ProductPanel::close()
+{
+    if (code.isEmpty() || closing)
+        return;
+
+    closing = true;
+    startAnimation();
+}
+
+float ProductPanel::openAmount() const
+{
+    if (! isTimerRunning())
+        return closing ? 0.0f : 1.0f;
+
+    const auto t = (clock() - animationStart) / animationMs;
+    const auto rest = 1.0 - juce::jlimit (0.0, 1.0, t);
+    const auto e = (float) (rest * rest * rest);
+    return closing ? e : 1.0f - e;
+}
+
+juce::Rectangle<int> ProductPanel::drawer() const
+{
+    const auto width = getWidth();
+    const auto drawerWidth = width < 600 ? juce::jmax (0, width - 60) : 540;
+    const auto x = width - (int) ((float) drawerWidth * openAmount());
+    return { x, 0, drawerWidth, getHeight() };
+}
+
+void ProductPanel::timerCallback()
+{
+    if (clock() - animationStart >= animationMs)
+    {
+        stopTimer();
+        if (closing)
+        {
+            closing = false;
+            code.clear();
+            setVisible (false);
+            if (onClosed != nullptr)
+                onClosed();
+            return;
+        }
+    }
+
+    resized();
+    repaint();
+}
+
+void ProductPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (code.isEmpty() || closing)
+        return;
+
+    if (const auto product = hub.product (code))
+        content.setProduct (*product);
+    else
+        close();
+}
+
+void ProductPanel::resized()
+{
+    const auto area = drawer();
+    viewport.setBounds (area);
+
+    const auto contentWidth = juce::jmax (0, area.getWidth() - viewport.getScrollBarThickness());
+    content.setSize (contentWidth, content.layout (contentWidth));
+
+    closeButton.setBounds (area.getRight() - 56, 16, 40, 40);
+}
+
+void ProductPanel::paint (juce::Graphics& g)
+{
+    namespace colour = vandrell::ui::colour;
+
+    g.fillAll (juce::Colours::black.withAlpha (0.55f * openAmount()));
+
+    const auto area = drawer();
+    juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 40, { -10, 0 }).drawForRectangle (g, area);
+
+    g.setColour (colour::well);
+    g.fillRect (area);
+
+    g.setColour (colour::lineHi);
+    g.fillRect (area.getX(), 0, 1, getHeight());
+}
+
+void ProductPanel::mouseUp (const juce::MouseEvent& event)
+{
+    const auto p = event.getPosition();
+    const auto area = drawer();
+    if (p.x < area.getX() || p.y < 0 || p.x >= area.getRight() || p.y >= getHeight())
+        close();
+}
+
+bool ProductPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    close();
+    return true;
+}
+} // namespace hub::ui
