@@ -147,9 +147,13 @@ void ProductPanel::paint (juce::Graphics& g)
 
     g.setColour (colour::well);
     g.fillRect (area);
+}
 
-    g.setColour (colour::lineHi);
-    g.fillRect (area.getX(), 0, 1, getHeight());
+void ProductPanel::paintOverChildren (juce::Graphics& g)
+{
+    // Over the content, so the edge runs past the banner too.
+    g.setColour (vandrell::ui::colour::lineHi);
+    g.fillRect (drawer().getX(), 0, 1, getHeight());
 }
 
 void ProductPanel::mouseUp (const juce::MouseEvent& event)

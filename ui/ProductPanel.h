@@ -73,6 +73,8 @@ public:
     /** @internal */
     void paint (juce::Graphics& g) override;
     /** @internal */
+    void paintOverChildren (juce::Graphics& g) override;
+    /** @internal */
     void mouseUp (const juce::MouseEvent& event) override;
     /** @internal */
     bool keyPressed (const juce::KeyPress& key) override;

@@ -166,9 +166,9 @@ int ProductPanelContent::layout (int widthInPixels)
     auto y = descriptionArea.getBottom() + 26.0f;
 
     layoutNotes (width);
-    if (notesText.getNumLines() > 0)
+    if (! notesText.empty())
     {
-        notesArea = { margin, y + 30.0f, juce::jmax (0.0f, width - 2.0f * margin), notesText.getHeight() };
+        notesArea = { margin, y + 30.0f, juce::jmax (0.0f, width - 2.0f * margin), notesHeight };
         y = notesArea.getBottom() + 24.0f;
     }
     else
@@ -254,24 +254,39 @@ void ProductPanelContent::layoutNotes (float width)
         return;
 
     notesKey = key;
-    notesText = {};
+    notesText.clear();
+    notesHeight = 0.0f;
     if (notes.isEmpty() || textWidth < narrowestColumn)
         return;
 
-    const auto bulletFont = font (14.5f, 700);
+    // Each note hangs beside its bullet, so a note that wraps stays clear of it.
     const auto lineFont = font (14.5f, 500);
-    const juce::String bullet = juce::String::fromUTF8 ("\xe2\x80\xa2") + "  ";
-    const auto room = juce::jmax (textWidth / 2.0f, textWidth - vandrell::ui::glyphWidth (bulletFont, bullet) - 4.0f);
+    const auto lineWidth = textWidth - noteIndent();
 
-    juce::AttributedString text;
-    text.setLineSpacing (6.0f);
     for (const auto& note : notes)
     {
-        text.append (bullet, bulletFont, colour::copper);
-        text.append (breakLongWords (plainText (note), lineFont, room) + "\n", lineFont, colour::text2);
+        juce::AttributedString text;
+        text.setLineSpacing (noteSpacing);
+        text.append (breakLongWords (plainText (note), lineFont, lineWidth), lineFont, colour::text2);
+        notesText.push_back (layoutOf (text, lineWidth));
+        notesHeight += notesText.back().getHeight();
     }
+    notesHeight += noteSpacing * (float) (notesText.size() - 1);
+}
 
-    notesText = layoutOf (text, textWidth);
+float ProductPanelContent::noteIndent()
+{
+    return std::ceil (bulletFont().getStringWidthFloat (bullet()));
+}
+
+juce::String ProductPanelContent::bullet()
+{
+    return juce::String::fromUTF8 ("\xe2\x80\xa2") + "  ";
+}
+
+juce::Font ProductPanelContent::bulletFont()
+{
+    return font (14.5f, 700);
 }
 
 void ProductPanelContent::resized()
@@ -315,7 +330,8 @@ void ProductPanelContent::paint (juce::Graphics& g)
         vandrell::ui::drawIcon (g, installed ? Icon::check : Icon::info, { margin, noteY + 4.0f, 20.0f, 20.0f }, installed ? colour::green : colour::text3, 1.8f);
         g.setColour (installed ? colour::text2 : colour::text3);
         g.setFont (font (15.0f, 600));
-        g.drawText (note, juce::Rectangle<float> (64.0f, noteY, juce::jmax (0.0f, width - 98.0f), 28.0f), juce::Justification::centredLeft, true);
+        // The note may take a second line in a narrow drawer; the card starts below it.
+        g.drawFittedText (note, juce::Rectangle<float> (64.0f, noteY - 6.0f, juce::jmax (0.0f, width - 98.0f), 40.0f).toNearestInt(), juce::Justification::centredLeft, 2, 1.0f);
     }
 
     const auto card = installationArea;
@@ -336,7 +352,18 @@ void ProductPanelContent::paint (juce::Graphics& g)
                     juce::Rectangle<float> (margin, notesArea.getY() - 32.0f, notesArea.getWidth(), 24.0f),
                     juce::Justification::centredLeft,
                     false);
-        notesText.draw (g, notesArea);
+        auto top = notesArea.getY();
+        for (const auto& note : notesText)
+        {
+            if (note.getNumLines() > 0)
+            {
+                g.setColour (colour::copper);
+                g.setFont (bulletFont());
+                g.drawSingleLineText (bullet(), (int) notesArea.getX(), (int) (top + note.getLine (0).lineOrigin.y));
+            }
+            note.draw (g, { notesArea.getX() + noteIndent(), top, notesArea.getWidth() - noteIndent(), note.getHeight() });
+            top += note.getHeight() + noteSpacing;
+        }
     }
 }
 } // namespace hub::ui

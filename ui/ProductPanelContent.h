@@ -42,9 +42,15 @@ public:
     /** The Installation card's lines as they were last laid out. */
     const juce::AttributedString& installationLines() const noexcept { return installationString; }
 
-    /** The laid-out description and release notes. */
+    /** The laid-out description. */
     const juce::TextLayout& descriptionLayout() const noexcept { return descriptionText; }
-    const juce::TextLayout& notesLayout() const noexcept { return notesText; }
+
+    /** The laid-out release notes, one per note; each is drawn noteIndent() right of the
+        notes area, beside its bullet. */
+    const std::vector<juce::TextLayout>& notesLayout() const noexcept { return notesText; }
+
+    /** How far a note's text sits right of its bullet's left edge. */
+    static float noteIndent();
 
     /** @internal */
     void resized() override;
@@ -77,7 +83,13 @@ private:
     Hub& hub;
     AskFunction ask;
     Product product;
-    juce::TextLayout descriptionText, notesText, installationText;
+    static juce::String bullet();
+    static juce::Font bulletFont();
+    static constexpr float noteSpacing = 6.0f;
+
+    juce::TextLayout descriptionText, installationText;
+    std::vector<juce::TextLayout> notesText;
+    float notesHeight = 0.0f;
     juce::AttributedString installationString;
 
     // The description and notes can be long; lay them out again only when they or the

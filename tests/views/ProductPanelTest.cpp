@@ -303,14 +303,19 @@ TEST_F (Panel, CatalogTextsWrapInsideTheDrawerWhateverTheyHold)
         const auto& content = panel.getContent();
         const auto columnWidth = (float) content.getWidth() - 68.0f;
 
-        for (const auto* layout : { &content.notesLayout(), &content.descriptionLayout() })
+        const auto checkInside = [&] (const juce::TextLayout& layout, float room)
         {
-            ASSERT_GT (layout->getNumLines(), 2);
-            for (const auto& line : *layout)
-                EXPECT_LE (line.getLineBoundsX().getEnd(), columnWidth + 0.5f) << width;
-        }
+            ASSERT_GT (layout.getNumLines(), 2);
+            for (const auto& line : layout)
+                EXPECT_LE (line.getLineBoundsX().getEnd(), room + 0.5f) << width;
+        };
 
-        EXPECT_GT (content.notesLayout().getNumLines(), 100);
+        checkInside (content.descriptionLayout(), columnWidth);
+        const auto& notes = content.notesLayout();
+        ASSERT_EQ (notes.size(), 4u);
+        for (const auto& note : { notes[0], notes[1], notes[2] })
+            checkInside (note, columnWidth - hub::ui::ProductPanel::Content::noteIndent());
+        EXPECT_GT (notes[0].getNumLines(), 100);
         EXPECT_GT (content.getHeight(), (int) content.notesArea.getBottom());
         panel.close();
         advance (ProductPanel::animationMs);
