@@ -101,8 +101,6 @@ void ProductPanel::timerCallback()
         stopTimer();
         if (closing)
         {
-            closing = false;
-            code.clear();
             setVisible (false);
             if (onClosed != nullptr)
                 onClosed();
@@ -112,6 +110,19 @@ void ProductPanel::timerCallback()
 
     resized();
     repaint();
+}
+
+void ProductPanel::visibilityChanged()
+{
+    // Hidden by the animation's end or by the window (signing out): either way the panel is
+    // closed now, and nothing in it keeps a timer going.
+    if (isVisible())
+        return;
+
+    stopTimer();
+    closing = false;
+    code.clear();
+    content.primaryButton.setBusy (false);
 }
 
 void ProductPanel::changeListenerCallback (juce::ChangeBroadcaster*)

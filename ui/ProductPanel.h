@@ -75,6 +75,8 @@ public:
     /** @internal */
     void paintOverChildren (juce::Graphics& g) override;
     /** @internal */
+    void visibilityChanged() override;
+    /** @internal */
     void mouseUp (const juce::MouseEvent& event) override;
     /** @internal */
     bool keyPressed (const juce::KeyPress& key) override;

@@ -179,6 +179,33 @@ TEST_F (Panel, EscapeAndAClickBesideTheDrawerCloseAndAClickInsideDoesNot)
     EXPECT_TRUE (panel.isClosing());
 }
 
+TEST_F (Panel, ClosedPanelKeepsNoTimerEvenWhenHiddenMidwayOrWithABusyButton)
+{
+    fixture.addProduct ("verb", "Verb");
+    auto task = fixture.verifiedTask ("verb");
+    task.state = hub::Task::verifying;
+    hub.tasks["verb"] = task;
+    openFully ("verb");
+    ASSERT_TRUE (panel.getContent().primaryButton.isBusy());
+
+    panel.close();
+    advance (ProductPanel::animationMs);
+    EXPECT_FALSE (panel.isMoving());
+    EXPECT_FALSE (panel.getContent().primaryButton.isTimerRunning());
+
+    // Hidden by the window while it slides in (a sign-out): closed, with nothing ticking,
+    // and the next show slides in again.
+    panel.show ("verb");
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.isMoving());
+    EXPECT_TRUE (panel.shownCode().isEmpty());
+    EXPECT_FALSE (panel.getContent().primaryButton.isTimerRunning());
+    panel.show ("verb");
+    EXPECT_TRUE (panel.isMoving());
+    EXPECT_FLOAT_EQ (panel.openAmount(), 0.0f);
+    fixture.waitForJob();
+}
+
 TEST_F (Panel, ClosesWhenTheProductLeavesTheCatalogAndFollowsItsChanges)
 {
     fixture.addProduct ("verb", "Verb");
@@ -241,6 +268,13 @@ TEST_F (Panel, UnpublishedReleaseAddsTheAmberLineAndATaskTheNowLine)
     p.release->date = "2026-03-04";
     p.release->size = 5 * 1024 * 1024;
     openFully ("verb");
+
+    const auto& primary = panel.getContent().primaryButton;
+    EXPECT_TRUE (primary.isVisible() && primary.isEnabled());
+    EXPECT_EQ (primary.getButtonText(), "Install");
+    EXPECT_EQ (primary.style, vandrell::ui::HubButton::Style::primary);
+    EXPECT_FALSE (panel.getContent().secondaryButton.isVisible()) << "no Details button in the details";
+    EXPECT_FLOAT_EQ (panel.getContent().installationArea.getY(), 506.0f);
 
     const auto& lines = panel.getContent().installationLines();
     const auto text = lines.getText();
