@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hub/Config.h"
 #include "hub/Hub.h"
 #include "platform/StartRequest.h"
 #include "platform/host/InstanceChannel.h"
@@ -15,7 +16,7 @@ public:
     HubApplication() = default;
 
     const juce::String getApplicationName() override { return "Vandrell Audio Manager"; }
-    const juce::String getApplicationVersion() override { return "1.0.0.4"; }
+    const juce::String getApplicationVersion() override { return hub::config::version; }
     bool moreThanOneInstanceAllowed() override;
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;

@@ -16,6 +16,7 @@ add_library (vandrell_model STATIC
     ${VANDRELL_MODEL_SOURCES}
     "${CMAKE_CURRENT_BINARY_DIR}/generated/Config.cpp")
 target_include_directories (vandrell_model PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+target_include_directories (vandrell_model SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_link_libraries (vandrell_model
     PUBLIC vandrell_juce PkgConfig::LIBCRYPTO PkgConfig::LIBSECRET
     PRIVATE vandrell_warnings)
@@ -43,7 +44,7 @@ juce_add_gui_app (VandrellAudioManager
     PRODUCT_NAME "Vandrell Audio Manager"
     COMPANY_NAME "Vandrell Audio"
     BUNDLE_ID "${VANDRELL_APPLICATION_ID}"
-    VERSION "1.0.0.4"
+    VERSION "${PROJECT_VERSION}"
     NEEDS_CURL TRUE
     NEEDS_WEB_BROWSER FALSE)
 

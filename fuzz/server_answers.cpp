@@ -3,6 +3,7 @@
 #include "FuzzHub.h"
 #include "FuzzInput.h"
 #include "hub/Api.h"
+#include "hub/Config.h"
 #include "platform/Security.h"
 #include "platform/Versions.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& product : hub.products)
         VANDRELL_FUZZ_CHECK (hub::security::isValidProductCode (product.code));
 
-    VANDRELL_FUZZ_CHECK (hub.availableHubVersion.isEmpty() || hub::isNewer (hub.availableHubVersion, "1.0.0.4"));
+    VANDRELL_FUZZ_CHECK (hub.availableHubVersion.isEmpty() || hub::isNewer (hub.availableHubVersion, hub::config::version));
     VANDRELL_FUZZ_CHECK (hub.hubProductCode.isEmpty() || hub::security::isValidProductCode (hub.hubProductCode));
     return 0;
 }

@@ -12,8 +12,6 @@ namespace hub
 {
 namespace
 {
-const char* const applicationVersion = "1.0.0.4";
-
 juce::String httpStatusText (int status)
 {
     return "HTTP " + juce::String (status);
@@ -63,7 +61,7 @@ juce::String Api::headerLines (bool isPost, const juce::String& token)
 {
     juce::String lines;
     lines << "Accept: application/json\r\n"
-          << "X-Hub-Version: " << applicationVersion << "\r\n";
+          << "X-Hub-Version: " << config::version << "\r\n";
     if (isPost)
         lines << "Content-Type: application/json\r\n";
     // A line break in a token would add header lines of its own: such a token is not sent.
@@ -127,6 +125,18 @@ juce::String Api::session() const
     return sessionToken;
 }
 
+void Api::setLimits (Limits newLimits)
+{
+    const juce::ScopedLock lock (sessionLock);
+    answerLimits = newLimits;
+}
+
+Api::Limits Api::limits() const
+{
+    const juce::ScopedLock lock (sessionLock);
+    return answerLimits;
+}
+
 ApiResult Api::get (const juce::String& path, const juce::StringPairArray& parameters) const
 {
     auto url = juce::URL (base + "/" + path);
@@ -163,11 +173,15 @@ ApiResult Api::send (const juce::String& url, bool isPost, const juce::String& b
     }
 
     // A stalled answer fails like a lost connection: less than 100 bytes a second for as
-    // long as a connection attempt may take.
-    HttpStream::Limits limits;
-    limits.connectionTimeoutMs = connectionTimeoutMs;
-    limits.stallSeconds = connectionTimeoutMs / 1000;
-    HttpStream stream (url, isPost, body, headerLines (isPost, token), limits);
+    // long as a connection attempt may take. Yet a trickle just above that must end too, and
+    // so must an endless answer.
+    const auto wanted = limits();
+    HttpStream::Limits streamLimits;
+    streamLimits.connectionTimeoutMs = connectionTimeoutMs;
+    streamLimits.stallSeconds = connectionTimeoutMs / 1000;
+    streamLimits.maxBytes = wanted.maximumBytes;
+    streamLimits.totalMs = wanted.maximumMs;
+    HttpStream stream (url, isPost, body, headerLines (isPost, token), streamLimits);
 
     {
         const juce::ScopedLock lock (streamsLock);

@@ -66,6 +66,16 @@ public:
     /** How long shutDown waits for running requests to end. */
     static constexpr int shutDownTimeoutMs = 10000;
 
+    /** How large and how long one answer may be; beyond either the request fails as
+        "network", so a server that sends without end can neither fill the memory nor hold a
+        thread of the pool for ever. The largest catalog a maker could have is a few
+        megabytes, and a sound answer takes seconds. */
+    struct Limits
+    {
+        int64_t maximumBytes = 32 * 1024 * 1024;
+        int maximumMs = 120000;
+    };
+
     /** Work run on the pool: normally a lambda calling get or post. */
     using Work = std::function<ApiResult()>;
 
@@ -106,6 +116,12 @@ public:
     /** The current session token, or empty; callable from any thread. */
     juce::String session() const;
 
+    /** Replaces the answer limits for the following requests; callable from any thread. */
+    void setLimits (Limits newLimits);
+
+    /** The answer limits requests are sent with. */
+    Limits limits() const;
+
     /** Sends a GET for a resource with query parameters in the given order. Blocks. */
     ApiResult get (const juce::String& path, const juce::StringPairArray& parameters = {}) const;
 
@@ -137,6 +153,7 @@ private:
 
     mutable juce::CriticalSection sessionLock;
     juce::String sessionToken;
+    Limits answerLimits;
     juce::ThreadPool pool { poolSize };
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     mutable juce::CriticalSection streamsLock;

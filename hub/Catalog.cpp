@@ -1,3 +1,4 @@
+#include "hub/Config.h"
 #include "hub/Hub.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
@@ -5,11 +6,12 @@
 #include "platform/Security.h"
 #include "platform/Versions.h"
 
+#include <limits>
+
 namespace hub
 {
 namespace
 {
-const juce::String runningHubVersion { "1.0.0.4" };
 
 constexpr juce::int64 rescanAgeSeconds = 30;
 constexpr juce::int64 refreshAgeSeconds = 300;
@@ -48,7 +50,8 @@ Release releaseOf (const juce::var& json)
 {
     Release release;
     release.version = json["version"].toString();
-    release.major = json.hasProperty ("major") ? (int32_t) json["major"] : 1;
+    const auto major = json.hasProperty ("major") ? security::wholeNumber (json["major"]) : 1;
+    release.major = major >= std::numeric_limits<int32_t>::min() && major <= std::numeric_limits<int32_t>::max() ? (int32_t) major : 0;
     release.date = json["date"].toString();
     release.published = json.hasProperty ("published") ? (bool) json["published"] : true;
 
@@ -59,7 +62,7 @@ Release releaseOf (const juce::var& json)
     const auto file = json["file"];
     release.fileName = file["name"].toString();
     release.sha256 = file["sha256"].toString();
-    release.size = (juce::int64) file["size"];
+    release.size = security::wholeNumber (file["size"]);
     return release;
 }
 
@@ -177,7 +180,7 @@ void Hub::applyCatalog (const juce::var& json)
     {
         const auto version = own["version"].toString();
         const auto code = own["code"].toString();
-        availableHubVersion = isNewer (version, runningHubVersion) ? version : juce::String();
+        availableHubVersion = isNewer (version, config::version) ? version : juce::String();
         hubProductCode = security::isValidProductCode (code) ? code : juce::String();
     }
     else
@@ -210,7 +213,7 @@ void Hub::loadCache()
     applyCatalog (cache["catalog"]);
     // A save time in the future (a clock set back, an edited file) would hold off every
     // automatic refresh until that time comes.
-    lastSync = juce::jmin ((juce::int64) cache["saved_at"], nowSeconds());
+    lastSync = juce::jmin ((juce::int64) security::wholeNumber (cache["saved_at"]), nowSeconds());
 }
 
 void Hub::saveCache (const juce::var& catalog, const juce::var& account)

@@ -4,6 +4,10 @@
 
 namespace hub::config
 {
+/** The manager's version, from the project's version: every request, the log and the
+    self-update comparison name this one text. */
+extern const char* const version;
+
 /** The vendor's site host: the API, the product pages and the downloads live under it. */
 extern const char* const siteHost;
 

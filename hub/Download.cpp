@@ -1,5 +1,7 @@
 #include "hub/Download.h"
 
+#include "hub/Config.h"
+
 #include "platform/Digest.h"
 
 #include <curl/curl.h>
@@ -113,6 +115,31 @@ struct Hub::Download::Transfer
     CURL* easy = nullptr;
     Download* owner = nullptr;
     int64_t expected = 0;
+    TransferFloor floor;
+
+    /** True once a whole window brought fewer bytes than the floor asks; network thread only. */
+    bool belowFloor()
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (windowStart == 0.0)
+            windowStart = now;
+
+        if (now - windowStart < floor.windowMs)
+            return false;
+
+        const auto wanted = (double) floor.bytesPerSecond * floor.windowMs / 1000.0;
+        if ((double) (count - windowCount) < wanted)
+            return true;
+
+        windowStart = now;
+        windowCount = count;
+        return false;
+    }
+
+    double windowStart = 0.0;
+    int64_t windowCount = 0;
+    bool tooSlow = false;
 
     // Written by the network thread only.
     long status = 0;
@@ -137,6 +164,7 @@ Hub::Download::Download (Hub& owner, const juce::String& code, const juce::Strin
     transfer = std::make_unique<Transfer>();
     transfer->owner = this;
     transfer->expected = size;
+    transfer->floor = owner.transferFloor;
     startThread();
 }
 
@@ -221,8 +249,9 @@ void Hub::Download::run()
     if (t.easy != nullptr)
     {
         const auto address = url.toStdString();
+        const auto userAgent = std::string ("VandrellAudioManager/") + config::version;
         curl_easy_setopt (t.easy, CURLOPT_URL, address.c_str());
-        curl_easy_setopt (t.easy, CURLOPT_USERAGENT, "VandrellAudioManager/1.0.0.4");
+        curl_easy_setopt (t.easy, CURLOPT_USERAGENT, userAgent.c_str());
         curl_easy_setopt (t.easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt (t.easy, CURLOPT_WRITEFUNCTION, &Transfer::received);
         curl_easy_setopt (t.easy, CURLOPT_WRITEDATA, &t);
@@ -245,6 +274,12 @@ void Hub::Download::run()
         {
             if (curl_multi_perform (t.multi, &running) != CURLM_OK || running == 0)
                 break;
+
+            if (t.belowFloor())
+            {
+                t.tooSlow = true;
+                break;
+            }
 
             curl_multi_poll (t.multi, nullptr, 0, 1000, nullptr);
         }
@@ -287,6 +322,8 @@ void Hub::Download::run()
         outcome = Outcome::tooLarge;
     else if (! writeOk)
         outcome = Outcome::writeFailed;
+    else if (t.tooSlow)
+        outcome = Outcome::interrupted;
     else if (result == CURLE_OK && t.status == 200 && (t.total < 0 || t.count == t.total))
         outcome = Outcome::complete;
     else if (t.status == 0 && t.count == 0)

@@ -26,7 +26,7 @@ struct Hub::Download final : private juce::Thread
         running,
         complete, // every byte arrived with a good status
         couldNotStart, // no answer at all: no connection, or a certificate that is not trusted
-        interrupted, // a bad status, a broken, stalled or stopped transfer
+        interrupted, // a bad status, a broken, stalled, too slow or stopped transfer
         tooLarge, // more bytes than the release has: stopped at once
         writeFailed // the partial file could not be written
     };

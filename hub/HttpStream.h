@@ -25,6 +25,9 @@ public:
         int stallSeconds = 20;
         /** An answer body longer than this is no answer; 0 for no limit. */
         int64_t maxBytes = 0;
+        /** A request still running after this long is no answer, however steadily its bytes
+            come; 0 for no limit. */
+        int totalMs = 0;
     };
 
     /** What came back: status 0 means no complete answer (no connection, a break, a time-out,

@@ -38,6 +38,15 @@ public:
     /** A running transfer of one installer; destroying it stops the transfer. */
     struct Download;
 
+    /** The slowest an installer transfer may run: fewer bytes than bytesPerSecond over a whole
+        window and it ends as interrupted. A job waits for every download, so an installer
+        that trickles in for days would hold every other ready install back. */
+    struct TransferFloor
+    {
+        int64_t bytesPerSecond = 16 * 1024;
+        int windowMs = 60000;
+    };
+
     /** Loads the settings and the installed state, resumes a stored session (showing the
         cached library at once) and starts the timer. The session lives in the keychain. */
     Hub();
@@ -229,6 +238,7 @@ public:
     std::map<juce::String, Receipt> receipts;
     std::map<juce::String, Task> tasks;
     std::map<juce::String, std::unique_ptr<Download>> downloads;
+    TransferFloor transferFloor;
     std::map<juce::String, juce::String> hubInstalls;
     std::map<juce::String, double> uninstallWatch;
     juce::Array<Notice> notices;

@@ -86,7 +86,7 @@ void Hub::maybeRunJob()
         const auto before = items.size();
 
         for (const auto& path : receipt.components.getAllValues())
-            if (juce::File::isAbsolutePath (path))
+            if (security::isAbsolutePath (path))
                 removal (juce::File (path));
 
         if (security::isAllowedMacUninstallPath (receipt.file.getFullPathName(), code, receipt.name))

@@ -17,7 +17,7 @@ bool Product::updateAvailable() const
     // know which installer we put there ourselves.
     return hubSha256.isNotEmpty()
         && release->sha256.isNotEmpty()
-        && hubSha256 != release->sha256
+        && ! hubSha256.equalsIgnoreCase (release->sha256)
         && compareVersions (release->version, installed) >= 0
         && juce::StringArray::fromTokens (release->version, ".", {}).size() >= 4;
 }

@@ -8,7 +8,6 @@ namespace hub
 {
 namespace
 {
-const juce::String appVersion { "1.0.0.4" };
 
 bool isNetworkFailure (const ApiResult& result)
 {
@@ -43,7 +42,7 @@ void Hub::signIn (const juce::String& email, const juce::String& code, std::func
     auto* fields = body.getDynamicObject();
     fields->setProperty ("email", email.trim());
     fields->setProperty ("code", code.retainCharacters ("0123456789"));
-    fields->setProperty ("app_version", appVersion);
+    fields->setProperty ("app_version", juce::String (config::version));
     fields->setProperty ("lang", language());
 
     // A code must never be exchanged under an older session's name. The old session is

@@ -1,3 +1,4 @@
+#include "hub/Config.h"
 #include "hub/Download.h"
 #include "hub/Hub.h"
 #include "hub/Texts.h"
@@ -12,7 +13,6 @@ namespace hub
 namespace
 {
 // The running manager's own version, which its self-update must exceed.
-constexpr const char* managerVersion = "1.0.0.4";
 
 juce::File partialFileOf (const juce::File& installer)
 {
@@ -92,10 +92,10 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
     const auto& json = result.json;
     task.url = json["url"].toString();
     task.sha256 = json["sha256"].toString().toLowerCase();
-    task.size = static_cast<juce::int64> (json["size"]);
+    task.size = security::wholeNumber (json["size"]);
     task.version = json["version"].toString();
     task.signature = json["signature"].toString();
-    const auto kid = static_cast<juce::int64> (json["signature_kid"]);
+    const auto kid = security::wholeNumber (json["signature_kid"]);
     task.signatureKid = kid > 0 && kid <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t> (kid) : 0;
     task.fileName = json["name"].toString();
 
@@ -116,7 +116,7 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
     const auto p = product (code);
     const auto installed = p.has_value() && p->receipt.has_value() ? p->receipt->decisionVersion() : juce::String();
 
-    if (! security::isVersionAcceptable (asked.hubUpdate, task.version, managerVersion, installed))
+    if (! security::isVersionAcceptable (asked.hubUpdate, task.version, config::version, installed))
         return fail (code, tr ("The offered version is older than the one you have, so it was not installed."));
 
     const auto folder = asked.hubUpdate ? platform::cacheFolder().getChildFile ("Updates") : settings.installersFolder();

@@ -1,5 +1,7 @@
 #include "platform/Receipt.h"
 
+#include "platform/Security.h"
+
 namespace hub
 {
 namespace
@@ -7,7 +9,7 @@ namespace
 juce::File existingComponent (const juce::StringPairArray& components, const juce::String& kind)
 {
     const auto path = components[kind];
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (! security::isAbsolutePath (path))
         return {};
 
     const juce::File file (path);
@@ -25,7 +27,7 @@ juce::File Receipt::appFile() const
 juce::File Receipt::vst3File() const
 {
     const auto path = components["vst3"];
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return security::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 juce::String Receipt::decisionVersion() const

@@ -37,7 +37,7 @@ bool isReadableReceiptFile (const juce::File& file)
 
 juce::File absoluteFile (const juce::String& path)
 {
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return security::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 } // namespace
 

@@ -2,6 +2,11 @@
 
 #include "hub/Config.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -213,6 +218,32 @@ constexpr UninstallLocation uninstallLocations[] = {
 };
 
 constexpr size_t maxPathCharacters = 260;
+
+/** Accepts every strict JSON value and counts the nesting, refusing it past maximumJsonDepth. */
+struct DepthLimit final : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthLimit>
+{
+    bool StartObject() { return enter(); }
+    bool StartArray() { return enter(); }
+    bool EndObject (rapidjson::SizeType) { return leave(); }
+    bool EndArray (rapidjson::SizeType) { return leave(); }
+
+    bool enter()
+    {
+        sawContainer = true;
+        tooDeep = ++depth > maximumJsonDepth;
+        return ! tooDeep;
+    }
+
+    bool leave()
+    {
+        --depth;
+        return true;
+    }
+
+    int depth = 0;
+    bool tooDeep = false;
+    bool sawContainer = false;
+};
 } // namespace
 
 juce::String textFromBytes (const void* data, size_t size)
@@ -240,29 +271,25 @@ juce::Result parseJson (const juce::String& text, juce::var& result)
 {
     result = juce::var();
 
-    // Brackets inside strings do not nest; the structural characters are all ASCII, so the
-    // stored bytes can be walked directly.
-    int depth = 0;
-    bool inString = false;
-    for (const auto* c = text.toRawUTF8(); *c != 0; ++c)
+    // The framework's parser is lenient (single quotes, "\\a", bare words) and recurses once
+    // per level, so it only ever sees text a strict, iterative reader has accepted.
+    const auto* bytes = text.toRawUTF8();
+    rapidjson::MemoryStream stream (bytes, strlen (bytes));
+    DepthLimit limit;
+    rapidjson::Reader reader;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+
+    if (! reader.Parse<flags> (stream, limit))
     {
-        if (inString)
-        {
-            if (*c == '\\' && c[1] != 0)
-                ++c;
-            else if (*c == '"')
-                inString = false;
-        }
-        else if (*c == '"')
-            inString = true;
-        else if (*c == '[' || *c == '{')
-        {
-            if (++depth > maximumJsonDepth)
-                return juce::Result::fail ("JSON nested too deeply");
-        }
-        else if ((*c == ']' || *c == '}') && depth > 0)
-            --depth;
+        if (limit.tooDeep)
+            return juce::Result::fail ("JSON nested too deeply");
+
+        return juce::Result::fail (juce::String ("not valid JSON: ") + rapidjson::GetParseError_En (reader.GetParseErrorCode())
+                                   + " at byte " + juce::String ((juce::int64) reader.GetErrorOffset()));
     }
+
+    if (! limit.sawContainer)
+        return juce::Result::fail ("JSON text is not an object or an array");
 
     const auto parsed = juce::JSON::parse (text, result);
     if (parsed.failed())
@@ -275,6 +302,23 @@ juce::var parseJson (const juce::String& text)
     juce::var result;
     parseJson (text, result);
     return result;
+}
+
+int64_t wholeNumber (const juce::var& value, int64_t fallback)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return (juce::int64) value;
+
+    if (! value.isDouble())
+        return fallback;
+
+    // 2^63 is exact as a double; every double below it and at least -2^63 fits.
+    const auto number = (double) value;
+    constexpr double limit = 9223372036854775808.0;
+    if (! (number >= -limit && number < limit) || number != std::trunc (number))
+        return fallback;
+
+    return (int64_t) number;
 }
 
 bool isValidProductCode (const juce::String& text)
@@ -401,6 +445,11 @@ bool isSiteUrl (const juce::String& url)
     return ! site.empty() && (hostBytes == site || endsWith (hostBytes, "." + site));
 }
 
+bool isAbsolutePath (const juce::String& path)
+{
+    return startsWith (bytesOf (path), "/");
+}
+
 bool isPlainLocalPath (const juce::String& path)
 {
     const auto bytes = bytesOf (path);
@@ -414,7 +463,7 @@ bool isPlainLocalPath (const juce::String& path)
 
     // Judged on the bytes, as the file system will read them: JUCE's own test decodes the
     // first character loosely and would take an overlong "/" for a real one.
-    if (bytes.front() != '/' && bytes.front() != '~')
+    if (! isAbsolutePath (path))
         return false;
 
     for (size_t start = 0; start <= bytes.size();)

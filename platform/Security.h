@@ -24,13 +24,19 @@ juce::String wellFormed (const juce::String& text);
 /** The deepest nesting of arrays and objects that parseJson accepts. */
 constexpr int maximumJsonDepth = 128;
 
-/** Parses outside JSON text like juce::JSON::parse, but refuses text nested deeper than
-    maximumJsonDepth: the framework's parser recurses once per level, so a few hundred
-    kilobytes of brackets would overflow the stack. On failure, result is void. */
+/** Parses outside JSON text into an object or an array. Only strict JSON (RFC 8259, well-formed
+    UTF-8, no comments, no single quotes, no trailing commas) nested at most maximumJsonDepth
+    deep is accepted: it is judged by a non-recursive reader before the framework's parser,
+    which is lenient and recurses once per level, ever sees it. On failure, result is void. */
 juce::Result parseJson (const juce::String& text, juce::var& result);
 
 /** The same, answering the parsed value, or void for text that is not acceptable JSON. */
 juce::var parseJson (const juce::String& text);
+
+/** A JSON number as a whole number, or `fallback` when it is none: a fraction, a value
+    outside the 64-bit range (1e300), or anything but a number. The framework's own cast of
+    such a double is undefined behaviour. */
+int64_t wholeNumber (const juce::var& value, int64_t fallback = 0);
 
 /** True for 1 to 64 characters of "abcdefghijklmnopqrstuvwxyz0123456789-". */
 bool isValidProductCode (const juce::String& text);
@@ -64,7 +70,12 @@ bool isUrlAllowed (const juce::String& url, bool httpsOnly);
 /** True for an "https" URL on the build's site host or one of its subdomains. */
 bool isSiteUrl (const juce::String& url);
 
-/** True for an absolute local path of at most 260 characters without control characters,
+/** True for a path that begins with "/". The framework also counts "~name" as absolute, yet
+    such a path is its own parent, so a walk up its folders never ends; to the manager only
+    a path from the root is absolute. */
+bool isAbsolutePath (const juce::String& path);
+
+/** True for an absolute local path (see isAbsolutePath) of at most 260 characters without control characters,
     network prefixes ("//" or two backslashes) or ".." parts. */
 bool isPlainLocalPath (const juce::String& path);
 

@@ -4,6 +4,8 @@ set -euo pipefail
 
 build=$1
 app="$build/bin/vandrell-audio-manager"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
 # shellcheck source=tests/host/lib/isolated-app.sh
 source "$(dirname "$0")/lib/isolated-app.sh"
@@ -36,7 +38,7 @@ timeout 20 "$app" $'--e2e\xc0\x80'"$long" || status=$?
 
 # The first GUI start becomes the running instance.
 "$app" --background & pids+=($!)
-wait_for_log "Vandrell Audio Manager 1.0.0.4"
+wait_for_log "Vandrell Audio Manager $version"
 wait_for_log "Started in the background"
 
 # A later start with a link hands it over and ends with 0; the running one hears it.

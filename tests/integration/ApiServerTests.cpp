@@ -209,6 +209,31 @@ TEST_F (ApiServerTest, ThreeRequestsRunAtOnceAndTheFourthWaitsForAThread)
     EXPECT_EQ (server.requests ("catalog").size(), 4);
 }
 
+TEST_F (ApiServerTest, AnAnswerTooLargeOrTooLongIsANetworkFailure)
+{
+    // Without a session the answer is the server's short error document: any answer will do.
+    hub::Api api (server.baseUrl());
+    const auto whole = api.get ("catalog", {});
+    ASSERT_EQ (whole.status, 401) << whole.error;
+    const auto size = (int64_t) juce::JSON::toString (whole.json, true).getNumBytesAsUTF8();
+
+    // The answer on the wire is at least as long as its compact form.
+    api.setLimits ({ size / 2, 60000 });
+    const auto large = api.get ("catalog", {});
+    EXPECT_EQ (large.status, 0);
+    EXPECT_EQ (large.error, "network");
+
+    // Slow, yet each byte well within the stall limit: only the total time ends it.
+    api.setLimits ({ 64 * size, 1000 });
+    server.setFault ("catalog", "slow:6000");
+    const auto slow = api.get ("catalog", {});
+    EXPECT_EQ (slow.status, 0);
+    EXPECT_EQ (slow.error, "network");
+
+    server.clearFaults();
+    EXPECT_EQ (api.get ("catalog", {}).status, 401);
+}
+
 TEST_F (ApiServerTest, ShutDownCancelsASlowAnswerAndDeliversNothing)
 {
     hub::Api api (server.baseUrl());

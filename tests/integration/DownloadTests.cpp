@@ -150,6 +150,23 @@ TEST (Download, AcceptedAnswersEndReady)
     }
 }
 
+TEST (Download, ATransferThatStaysBelowTheFloorIsInterrupted)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+
+    // Bytes keep arriving, far too few of them: no stall, yet it must end.
+    s.hub.transferFloor = { 1 << 30, 1000 };
+    server().setFault ("files", "slow:20000");
+
+    s.hub.install ("loom");
+    ASSERT_TRUE (s.waitFor ("loom", Task::failed));
+    EXPECT_EQ (s.messageOf ("loom"), "The download was interrupted. Check the internet connection and try again.");
+    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST (Download, ProgressIsReportedWhileTheBytesArrive)
 {
     ServerHub s;

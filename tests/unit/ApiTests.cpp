@@ -1,4 +1,5 @@
 #include "hub/Api.h"
+#include "hub/Config.h"
 #include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,12 @@ TEST (ApiAddress, BuildsBaseFromSiteHostWithoutTrailingSlash)
 
 TEST (ApiHeaders, LinesInOrderWithContentTypeOnlyOnPostAndNoEmptyBearer)
 {
-    EXPECT_EQ (hub::Api::headerLines (false, {}),
-               "Accept: application/json\r\nX-Hub-Version: 1.0.0.4\r\n");
-    EXPECT_EQ (hub::Api::headerLines (true, {}),
-               "Accept: application/json\r\nX-Hub-Version: 1.0.0.4\r\nContent-Type: application/json\r\n");
-    EXPECT_EQ (hub::Api::headerLines (true, "vas_abc"),
-               "Accept: application/json\r\nX-Hub-Version: 1.0.0.4\r\nContent-Type: application/json\r\n"
-               "Authorization: Bearer vas_abc\r\n");
-    EXPECT_EQ (hub::Api::headerLines (false, "vas_abc"),
-               "Accept: application/json\r\nX-Hub-Version: 1.0.0.4\r\nAuthorization: Bearer vas_abc\r\n");
-    EXPECT_EQ (hub::Api::headerLines (false, "vas_abc\r\nX-Admin: 1"),
-               "Accept: application/json\r\nX-Hub-Version: 1.0.0.4\r\n");
+    const auto head = juce::String ("Accept: application/json\r\nX-Hub-Version: ") + hub::config::version + "\r\n";
+    EXPECT_EQ (hub::Api::headerLines (false, {}), head);
+    EXPECT_EQ (hub::Api::headerLines (true, {}), head + "Content-Type: application/json\r\n");
+    EXPECT_EQ (hub::Api::headerLines (true, "vas_abc"), head + "Content-Type: application/json\r\nAuthorization: Bearer vas_abc\r\n");
+    EXPECT_EQ (hub::Api::headerLines (false, "vas_abc"), head + "Authorization: Bearer vas_abc\r\n");
+    EXPECT_EQ (hub::Api::headerLines (false, "vas_abc\r\nX-Admin: 1"), head);
 }
 
 TEST (ApiClassify, EveryKindOfAnswer)

@@ -1,3 +1,4 @@
+#include "hub/Config.h"
 #include "hub/Hub.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
@@ -107,7 +108,7 @@ TEST_F (HubCatalog, AppliesEveryFieldAndDropsBadCodes)
 TEST_F (HubCatalog, AnEmptyCatalogEmptiesTheLibraryAndTheManagersEntry)
 {
     hub.applyCatalog (juce::JSON::parse (catalogText));
-    hub.applyCatalog (juce::JSON::parse (R"({"hub":{"version":"1.0.0.4","code":"Manager"}})"));
+    hub.applyCatalog (juce::JSON::parse (juce::String (R"({"hub":{"version":")") + hub::config::version + R"(","code":"Manager"}})"));
 
     EXPECT_TRUE (hub.products.isEmpty());
     EXPECT_TRUE (hub.catalogLoaded);

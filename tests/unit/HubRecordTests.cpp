@@ -39,6 +39,7 @@ TEST (ProductUpdateAvailable, Table)
         { "1.2.0", "1.2.0", b, a, false },     // three parts never count a rebuild
         { "1.2.0.8", "1.2.0.7", b, a, false }, // older release
         { "1.2.0.7", "1.2.0.7", a, a, false }, // the same installer
+        { "1.2.0.7", "1.2.0.7", a, a.toUpperCase(), false }, // the same digest in upper case
         { "1.2.0.7", "1.2.0.7", {}, a, false },
     };
 

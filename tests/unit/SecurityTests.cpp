@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <tuple>
 
 using namespace hub::security;
 
@@ -77,6 +79,68 @@ TEST (Security, jsonNestedTooDeeplyIsRefusedBeforeTheParserRecurses)
     EXPECT_TRUE (result.isVoid());
     EXPECT_TRUE (parseJson ("{\"cut\": ", result).failed());
     EXPECT_TRUE (result.isVoid());
+}
+
+TEST (Security, onlyStrictJsonReachesTheParser)
+{
+    // A quote the lenient parser would take for a string's start must not hide the brackets.
+    juce::var result { 5 };
+    EXPECT_TRUE (parseJson ("['\"'," + juce::String::repeatedString ("[", 100000), result).failed());
+    EXPECT_TRUE (result.isVoid());
+
+    const std::pair<juce::String, bool> rows[] = {
+        { R"({"a": [1, -2.5e3, true, false, null, "x\u00e9\ud83d\ude00"], "b": {}})", true },
+        { " [] ", true },
+        { R"({"a": 1, "a": 2})", true },
+        { "{'a': 1}", false },
+        { "['x']", false },
+        { R"(["\a"])", false },
+        { "[1,]", false },
+        { R"({"a": 1,})", false },
+        { "[1] // note", false },
+        { "/* note */ [1]", false },
+        { "[NaN]", false },
+        { "[01]", false },
+        { "[+1]", false },
+        { "[- 1]", false },
+        { "[.5]", false },
+        { "[0x10]", false },
+        { "[undefined]", false },
+        { "[\"tab\there\"]", false },
+        { "[1] [2]", false },
+        { "\"text\"", false },
+        { "1", false },
+        { R"(["\ud800"])", false },
+        { "", false },
+    };
+
+    for (const auto& [text, accepted] : rows)
+        EXPECT_EQ (parseJson (text, result).wasOk(), accepted) << text;
+
+    EXPECT_TRUE (parseJson (bytes ("[\"\xc0\xaf\"]")).isVoid());
+}
+
+TEST (Security, wholeNumbersOnlyInRange)
+{
+    const std::tuple<juce::var, int64_t> rows[] = {
+        { 5, 5 },
+        { (juce::int64) std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() },
+        { 4096.0, 4096 },
+        { -9223372036854775808.0, std::numeric_limits<int64_t>::min() },
+        { 9223372036854775808.0, -1 },
+        { 1e300, -1 },
+        { -1e300, -1 },
+        { 2.5, -1 },
+        { std::numeric_limits<double>::infinity(), -1 },
+        { std::numeric_limits<double>::quiet_NaN(), -1 },
+        { "12", -1 },
+        { juce::var(), -1 },
+    };
+
+    for (const auto& [value, expected] : rows)
+        EXPECT_EQ (wholeNumber (value, -1), expected) << value.toString();
+
+    EXPECT_EQ (wholeNumber (parseJson (R"({"size": 1e300})")["size"]), 0);
 }
 
 TEST (Security, productCodesVersionsAndDigests)
@@ -224,7 +288,8 @@ TEST (Security, urlsForTheNetworkAndTheSite)
 TEST (Security, plainLocalPaths)
 {
     expectRows ({ { "/Users/ann/Music/Vandrell", true },
-                  { "~/Music", true },
+                  { "~/Music", false }, // only a path from the root is absolute
+                  { "~aaaaaaaaaaaaaaaaaa", false },
                   { "/a/.../b", true },
                   { "/a/..b/c", true },
                   { "/a/b../c", true },
