@@ -31,19 +31,6 @@ std::shared_ptr<std::atomic<int>> fakeRunner (hub::Hub& hub)
     return jobs;
 }
 
-int filesServed (const juce::String& fileName)
-{
-    int count = 0;
-
-    const auto requests = server().siteRequests();
-
-    for (const auto& request : *requests.getArray())
-        if (juce::URL::removeEscapeChars (request["uri"].toString()).endsWith ("/" + fileName))
-            ++count;
-
-    return count;
-}
-
 struct ServerFaults
 {
     ServerFaults() { server().clearFaults(); }
@@ -289,7 +276,7 @@ TEST (Download, ACompleteInstallerIsNotFetchedAgainButStillChecked)
         << s.messageOf ("loom");
     const auto installer = s.hub.settings.installersFolder().getChildFile ("Vandrell Loom 3.0.1.pkg");
     ASSERT_TRUE (installer.existsAsFile());
-    const auto served = filesServed (installer.getFileName());
+    const auto served = server().timesServed (installer.getFileName());
     EXPECT_GT (served, 0);
 
     s.hub.install ("loom");
@@ -297,7 +284,7 @@ TEST (Download, ACompleteInstallerIsNotFetchedAgainButStillChecked)
                             { return jobs->load() == 2 && ! s.hub.jobRunning; },
                             30000))
         << s.messageOf ("loom");
-    EXPECT_EQ (filesServed (installer.getFileName()), served);
+    EXPECT_EQ (server().timesServed (installer.getFileName()), served);
 
     // Same size, other bytes: found out by the check, deleted, not installed.
     juce::FileOutputStream out (installer);

@@ -54,18 +54,6 @@ struct UpdatingHub
     juce::Array<juce::File> relaunched;
     int quitRequests = 0;
 };
-
-int timesServed (const juce::String& fileName)
-{
-    int count = 0;
-    const auto requests = ReferenceServer::get().siteRequests();
-
-    for (const auto& request : *requests.getArray())
-        if (juce::URL::removeEscapeChars (request["uri"].toString()).endsWith ("/" + fileName))
-            ++count;
-
-    return count;
-}
 } // namespace
 
 TEST (SelfUpdate, InstallsTheNewManagerBehindOnePromptThenStartsItAndQuits)
@@ -98,7 +86,7 @@ TEST (SelfUpdate, ADeclinedPromptKeepsTheInstallerSoATryAgainDownloadsNothing)
     UpdatingHub u;
     ASSERT_TRUE (u.s.signedIn) << ReferenceServer::get().problem();
 
-    const auto servedBefore = timesServed (u.installer().getFileName());
+    const auto servedBefore = ReferenceServer::get().timesServed (u.installer().getFileName());
     MacHost::setOsascriptMode ("cancel");
     ASSERT_TRUE (u.update());
     EXPECT_EQ (u.s.messageOf (managerCode), "Installation needs the administrator's permission. Try again and confirm it.");
@@ -106,13 +94,13 @@ TEST (SelfUpdate, ADeclinedPromptKeepsTheInstallerSoATryAgainDownloadsNothing)
     EXPECT_EQ (u.quitRequests, 0);
     EXPECT_FALSE (juce::File ("/Applications/Vandrell Audio Manager.app").exists());
 
-    const auto served = timesServed (u.installer().getFileName());
+    const auto served = ReferenceServer::get().timesServed (u.installer().getFileName());
     EXPECT_EQ (served, servedBefore + 1);
 
     MacHost::clearOsascriptMode();
     ASSERT_TRUE (u.update());
     EXPECT_EQ (u.quitRequests, 1);
-    EXPECT_EQ (timesServed (u.installer().getFileName()), served);
+    EXPECT_EQ (ReferenceServer::get().timesServed (u.installer().getFileName()), served);
     EXPECT_EQ (MacHost::installerCalls(), juce::StringArray ("installed Vandrell Audio Manager"));
 }
 

@@ -232,6 +232,19 @@ public:
         "status", "bytes"}, e.g. the /files/ and /pictures/ transfers. */
     juce::var siteRequests() const { return readLines (state.getChildFile ("nginx/access.jsonl")); }
 
+    /** How many times nginx served a file of this name (an installer, a picture). */
+    int timesServed (const juce::String& fileName) const
+    {
+        int count = 0;
+        const auto requests = siteRequests();
+
+        for (const auto& request : *requests.getArray())
+            if (juce::URL::removeEscapeChars (request["uri"].toString()).endsWith ("/" + fileName))
+                ++count;
+
+        return count;
+    }
+
     /** A recorded request's header (name compared without case), or empty text. */
     static juce::String header (const juce::var& request, const juce::String& name)
     {
