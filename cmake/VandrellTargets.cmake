@@ -18,7 +18,7 @@ add_library (vandrell_model STATIC
 target_include_directories (vandrell_model PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 target_include_directories (vandrell_model SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_link_libraries (vandrell_model
-    PUBLIC vandrell_juce PkgConfig::LIBCRYPTO PkgConfig::LIBSECRET
+    PUBLIC vandrell_juce PkgConfig::LIBCRYPTO PkgConfig::LIBSECRET PkgConfig::LIBPNG PkgConfig::LIBJPEG
     PRIVATE vandrell_warnings)
 
 #=== The toolkit and the views ===============================================

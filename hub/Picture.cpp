@@ -1,12 +1,22 @@
 #include "hub/Picture.h"
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+extern "C"
+{
+#include <jpeglib.h>
+}
+
 namespace hub::picture
 {
 namespace
 {
 uint32_t bigEndian16 (const uint8_t* p) { return (uint32_t (p[0]) << 8) | p[1]; }
 uint32_t bigEndian32 (const uint8_t* p) { return (bigEndian16 (p) << 16) | bigEndian16 (p + 2); }
-uint32_t littleEndian16 (const uint8_t* p) { return uint32_t (p[0]) | (uint32_t (p[1]) << 8); }
 
 std::optional<juce::Point<int>> sized (uint32_t width, uint32_t height)
 {
@@ -22,13 +32,6 @@ std::optional<juce::Point<int>> pngSize (const uint8_t* p, size_t size)
     if (size < 24 || memcmp (p, signature, sizeof (signature)) != 0 || memcmp (p + 12, "IHDR", 4) != 0)
         return std::nullopt;
     return sized (bigEndian32 (p + 16), bigEndian32 (p + 20));
-}
-
-std::optional<juce::Point<int>> gifSize (const uint8_t* p, size_t size)
-{
-    if (size < 10 || (memcmp (p, "GIF87a", 6) != 0 && memcmp (p, "GIF89a", 6) != 0))
-        return std::nullopt;
-    return sized (littleEndian16 (p + 6), littleEndian16 (p + 8));
 }
 
 std::optional<juce::Point<int>> jpegSize (const uint8_t* p, size_t size)
@@ -83,29 +86,170 @@ std::optional<juce::Point<int>> dimensions (const void* data, size_t size)
     const auto* p = static_cast<const uint8_t*> (data);
     if (auto s = pngSize (p, size))
         return s;
-    if (auto s = gifSize (p, size))
-        return s;
     return jpegSize (p, size);
 }
+
+namespace
+{
+bool withinLimits (uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= (uint64_t) maxSide && height <= (uint64_t) maxSide
+           && width * height <= (uint64_t) maxPixels;
+}
+
+/** Straight (not premultiplied) RGBA rows, as both decoders deliver them. */
+juce::Image imageFromRgba (const uint8_t* rgba, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* src = rgba + (size_t) y * (size_t) width * 4;
+        for (int x = 0; x < width; ++x, src += 4)
+        {
+            auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+            dest->setARGB (src[3], src[0], src[1], src[2]);
+            dest->premultiply();
+        }
+    }
+    return image;
+}
+
+/** libpng's simplified reader keeps its own error handling, so a damaged file can only fail. */
+juce::Image decodePng (const void* data, size_t size)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory (&png, data, size) == 0)
+        return {};
+
+    if (! withinLimits (png.width, png.height))
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    png.format = PNG_FORMAT_RGBA;
+    juce::HeapBlock<uint8_t> rgba (PNG_IMAGE_SIZE (png));
+    if (png_image_finish_read (&png, nullptr, rgba.get(), 0, nullptr) == 0)
+    {
+        png_image_free (&png);
+        return {};
+    }
+    return imageFromRgba (rgba.get(), (int) png.width, (int) png.height);
+}
+
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFailed (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
+}
+
+void jpegQuiet (j_common_ptr) {}
+void jpegQuietLevel (j_common_ptr, int) {}
+
+/** The decoded JPEG's pixels, in a plain buffer that the jump out of libjpeg can leave. */
+struct JpegPixels
+{
+    uint8_t* rgba = nullptr;
+    uint8_t* row = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+/** libjpeg reports a damaged file by a jump back here; nothing in this frame has a
+    destructor that the jump could skip. */
+bool readJpeg (const void* data, size_t size, JpegPixels& out)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegQuiet;
+    errors.manager.emit_message = jpegQuietLevel;
+
+    if (setjmp (errors.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, static_cast<const unsigned char*> (data), (unsigned long) size);
+    if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK || ! withinLimits (info.image_width, info.image_height))
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress (&info);
+    if (info.output_components != 3 || ! withinLimits (info.output_width, info.output_height))
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    out.width = (int) info.output_width;
+    out.height = (int) info.output_height;
+    out.rgba = static_cast<uint8_t*> (std::malloc ((size_t) out.width * (size_t) out.height * 4));
+    out.row = static_cast<uint8_t*> (std::malloc ((size_t) out.width * 3));
+    if (out.rgba == nullptr || out.row == nullptr)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    while (info.output_scanline < info.output_height)
+    {
+        auto* line = out.row;
+        const auto y = (size_t) info.output_scanline;
+        if (jpeg_read_scanlines (&info, &line, 1) != 1)
+            break;
+        auto* dest = out.rgba + y * (size_t) out.width * 4;
+        for (int x = 0; x < out.width; ++x)
+        {
+            dest[x * 4 + 0] = out.row[x * 3 + 0];
+            dest[x * 4 + 1] = out.row[x * 3 + 1];
+            dest[x * 4 + 2] = out.row[x * 3 + 2];
+            dest[x * 4 + 3] = 255;
+        }
+    }
+
+    const bool complete = info.output_scanline == info.output_height;
+    jpeg_finish_decompress (&info);
+    jpeg_destroy_decompress (&info);
+    return complete;
+}
+
+juce::Image decodeJpeg (const void* data, size_t size)
+{
+    JpegPixels pixels;
+    juce::Image image;
+    if (readJpeg (data, size, pixels))
+        image = imageFromRgba (pixels.rgba, pixels.width, pixels.height);
+    std::free (pixels.rgba);
+    std::free (pixels.row);
+    return image;
+}
+} // namespace
 
 juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
 {
     const auto claimed = dimensions (data, size);
-    if (! claimed || claimed->x > maxSide || claimed->y > maxSide
-        || (int64_t) claimed->x * claimed->y > maxPixels || maxWidth <= 0 || maxHeight <= 0)
+    if (! claimed || ! withinLimits ((uint64_t) claimed->x, (uint64_t) claimed->y) || maxWidth <= 0 || maxHeight <= 0)
         return {};
 
-    juce::MemoryInputStream stream (data, size, false);
-    auto* format = juce::ImageFileFormat::findImageFormatForStream (stream);
-    if (format == nullptr)
-        return {};
-
-    stream.setPosition (0);
-    auto image = format->decodeImage (stream);
-
-    // The decoder may be led to another size than the header's (a JPEG with a second frame,
-    // say): what it made is held to the same limits.
-    if (! image.isValid() || image.getWidth() > maxSide || image.getHeight() > maxSide)
+    // The framework's own readers let the libraries carry on (or jump into a finished call)
+    // after a damaged file, so pictures from outside are read here with proper error handling.
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    auto image = bytes[0] == 0x89 ? decodePng (data, size) : decodeJpeg (data, size);
+    if (! image.isValid())
         return {};
 
     const auto scale = juce::jmin (1.0, (double) maxWidth / image.getWidth(), (double) maxHeight / image.getHeight());
@@ -115,8 +259,6 @@ juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
         const auto h = juce::jmax (1, juce::roundToInt (image.getHeight() * scale));
         image = image.rescaled (w, h, juce::Graphics::highResamplingQuality);
     }
-
-    // One pixel format for every picture, so drawing never converts it.
-    return image.convertedToFormat (juce::Image::ARGB);
+    return image;
 }
 } // namespace hub::picture

@@ -14,13 +14,14 @@ namespace picture
 constexpr int maxSide = 12000;
 constexpr int64_t maxPixels = 40'000'000;
 
-/** The size that a PNG, JPEG or GIF file says its picture has, read from its header only;
+/** The size that a PNG or JPEG file says its picture has, read from its header only;
     nothing for any other data, a cut-off header or a size of 0. */
 std::optional<juce::Point<int>> dimensions (const void* data, size_t size);
 
-/** Decodes a PNG, JPEG or GIF picture and shrinks it, keeping its proportions, to fit within
-    maxWidth x maxHeight pixels; a smaller picture keeps its size. Anything that is not such a
-    picture, or claims to be larger than maxSide / maxPixels, gives an invalid image. */
+/** Decodes a PNG or JPEG picture into a premultiplied ARGB image and shrinks it, keeping its
+    proportions, to fit within maxWidth x maxHeight pixels; a smaller picture keeps its size.
+    Anything that is not such a picture, is damaged, or is larger than maxSide / maxPixels
+    gives an invalid image. */
 juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight);
 } // namespace picture
 } // namespace hub
