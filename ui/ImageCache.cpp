@@ -80,11 +80,12 @@ std::unique_ptr<ImageCache::Source> ImageCache::networkSource()
 
 juce::Point<int> ImageCache::largestDrawnSize (float displayScale)
 {
-    // The product panel's banner is at most 530 x 300 and its picture sits in the middle 88 %
-    // by 84 %; the widest card (one column) draws at most about 540 x 280. A box of
-    // 560 x 300 holds both.
+    // A picture sits in the middle 88 % by 84 % of its artwork: about 466 x 252 in the product
+    // panel's banner and up to 535 x 276 on the widest card (one column). The narrowest card
+    // draws it about 262 wide, and drawing shrinks a picture more than twice as large as its
+    // place, so 520 x 280 serves every card and the banner without resampling in paint.
     const auto scale = juce::jmax (1.0f, displayScale);
-    return { juce::roundToInt (560.0f * scale), juce::roundToInt (300.0f * scale) };
+    return { juce::roundToInt (520.0f * scale), juce::roundToInt (280.0f * scale) };
 }
 
 ImageCache::ImageCache (std::unique_ptr<Source> s, const juce::File& f, juce::Point<int> largest)

@@ -70,7 +70,7 @@ struct Broadcasts final : juce::ChangeListener
 
 struct CacheFixture
 {
-    CacheFixture (juce::Point<int> largest = { 560, 300 })
+    CacheFixture (juce::Point<int> largest = { 520, 280 })
     {
         auto s = std::make_unique<FakeSource>();
         source = s.get();
@@ -173,12 +173,12 @@ TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
 
 TEST (ImageCache, ALargePictureIsKeptAtTheLargestSizeItIsDrawn)
 {
-    CacheFixture f ({ 560, 300 });
+    CacheFixture f (ImageCache::largestDrawnSize (1.0f));
     const auto image = f.waitFor (f.large);
     ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (image.getWidth(), 560);
-    EXPECT_EQ (image.getHeight(), 280);
-    EXPECT_EQ (ImageCache::largestDrawnSize (2.0f), juce::Point<int> (1120, 600));
+    EXPECT_EQ (image.getWidth(), 520);
+    EXPECT_EQ (image.getHeight(), 260);
+    EXPECT_EQ (ImageCache::largestDrawnSize (2.0f), juce::Point<int> (1040, 560));
 }
 
 TEST (ImageCache, ShutdownDoesNotWaitForAFetchOnTheWire)

@@ -1,0 +1,344 @@
+#include "hub/Texts.h"
+#include "tests/support/Mouse.h"
+#include "tests/support/PipelineFixture.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/Shots.h"
+#include "toolkit/LookAndFeel.h"
+#include "toolkit/Theme.h"
+#include "ui/LibraryView.h"
+
+#include <gtest/gtest.h>
+
+using hub::Task;
+using hub::ui::LibraryView;
+using vandrell::test::PipelineFixture;
+using vandrell::test::pumpUntil;
+
+namespace
+{
+namespace colour = vandrell::ui::colour;
+
+/** The toolkit's look for the stock widgets (search field, scroll bar) while a test runs. */
+struct ScopedLook
+{
+    ScopedLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~ScopedLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    vandrell::ui::LookAndFeel look;
+};
+
+/** A small mixed library: plug-ins and apps, installed or not, one with an update. */
+void addLibrary (PipelineFixture& f, int count = 6)
+{
+    const char* const names[] = { "Moon Drive", "Tape Echo", "Sketch Pad", "Grain Cloud", "Bass Forge", "Room Verb" };
+    const char* const kinds[] = { "Saturation", "Tape delay", "Sketching app", "Granular synth", "Bass amp", "Reverb" };
+    for (int i = 0; i < count; ++i)
+    {
+        auto& p = f.addProduct ("p" + juce::String (i), names[i % 6] + juce::String (i < 6 ? "" : " " + juce::String (i)));
+        p.kind = kinds[i % 6];
+        p.type = i % 6 == 2 ? "app" : "plugin";
+        p.categoryName = p.type == "app" ? "" : "Effects";
+        p.release->size = 80 * 1024 * 1024;
+        if (i % 6 == 1 || i % 6 == 4)
+        {
+            hub::Receipt r;
+            r.product = p.code;
+            r.version = i % 6 == 1 ? "1.0.0" : "1.2.0";
+            p.receipt = r;
+        }
+    }
+    f.hub.catalogLoaded = true;
+}
+
+/** Records every area that asks to be repainted below the component it is put on. */
+struct RepaintRecorder final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    bool all = false;
+    juce::RectangleList<int> areas;
+};
+
+/** Types into the search field and lets its change message arrive. */
+void search (LibraryView& view, const juce::String& text)
+{
+    view.searchField.setText (text, true);
+    vandrell::test::pumpFor (30);
+}
+
+juce::Rectangle<int> cardBounds (LibraryView& view, int index)
+{
+    auto& card = *view.getCards()[index];
+    return view.getLocalArea (&card, card.getLocalBounds());
+}
+} // namespace
+
+TEST (LibraryView, GridColumnsAndCardSizesFollowTheWidth)
+{
+    const struct
+    {
+        int width, columns, cardWidth, cardHeight;
+    } rows[] = {
+        { 700, 1, 626, 531 },
+        { 712, 2, 316, 364 },
+        { 1200, 3, 371, 393 },
+        { 310, 1, 236, 320 },
+        { 200, 1, 236, 320 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.width);
+        PipelineFixture f;
+        addLibrary (f);
+        LibraryView view (f.hub, LibraryView::Mode::library, {});
+        view.setSize (row.width, 900);
+
+        const auto& cards = view.getCards();
+        ASSERT_EQ (cards.size(), 6);
+        EXPECT_EQ (cards[0]->getBounds(), juce::Rectangle<int> (32, 0, row.cardWidth, row.cardHeight));
+        const auto second = row.columns > 1 ? juce::Point<int> (32 + row.cardWidth + 6, 0) : juce::Point<int> (32, row.cardHeight + 6);
+        EXPECT_EQ (cards[1]->getPosition(), second);
+        const auto rowsNeeded = (6 + row.columns - 1) / row.columns;
+        EXPECT_EQ (view.viewport.getViewedComponent()->getHeight(),
+                   juce::jmax ((row.cardHeight + 6) * rowsNeeded + 32, view.viewport.getHeight()));
+    }
+}
+
+TEST (LibraryView, ChipsCountAndFilterAndSearchIgnoresSurroundingSpaces)
+{
+    ScopedLook look;
+    PipelineFixture f;
+    addLibrary (f);
+    int opened = 0;
+    LibraryView view (f.hub, LibraryView::Mode::library, [&] (const juce::String&) { ++opened; });
+    view.setSize (1200, 900);
+    vandrell::test::keepShot (vandrell::test::render (view), "library-en");
+
+    std::map<juce::String, int> counts;
+    for (const auto& [key, rect] : view.getChipRects())
+        counts[key] = view.count (key);
+    EXPECT_EQ (counts, (std::map<juce::String, int> { { "all", 6 }, { "installed", 2 }, { "updates", 1 }, { "plugins", 5 }, { "apps", 1 } }));
+
+    // Without an app the apps chip goes; once selected it stays, showing 0.
+    f.hub.products.getReference (2).type = "plugin";
+    vandrell::test::render (view);
+    bool hasApps = false;
+    for (const auto& chip : view.getChipRects())
+        hasApps = hasApps || chip.first == "apps";
+    EXPECT_FALSE (hasApps);
+    f.hub.products.getReference (2).type = "app";
+
+    // Selecting a chip filters and scrolls back to the top.
+    view.setSize (1200, 500);
+    vandrell::test::render (view);
+    view.viewport.setViewPosition (0, 300);
+    juce::Rectangle<float> appsChip;
+    for (const auto& [key, rect] : view.getChipRects())
+        if (key == "apps")
+            appsChip = rect;
+    view.mouseUp (vandrell::test::mouseAt (view, appsChip.getCentre()));
+    EXPECT_EQ (view.getFilter(), "apps");
+    EXPECT_EQ (view.viewport.getViewPosition(), juce::Point<int>());
+    ASSERT_EQ (view.getCards().size(), 1);
+    EXPECT_EQ (view.getCards()[0]->getProduct().code, "p2");
+
+    f.hub.products.getReference (2).type = "plugin";
+    view.update();
+    vandrell::test::render (view);
+    EXPECT_EQ (view.getCards().size(), 0);
+    bool appsShown = false;
+    for (const auto& chip : view.getChipRects())
+        appsShown = appsShown || chip.first == "apps";
+    EXPECT_TRUE (appsShown);
+
+    // Spaces only show everything; a query is trimmed and matched without case in name, kind
+    // or category.
+    view.mouseUp (vandrell::test::mouseAt (view, view.getChipRects().front().second.getCentre()));
+    EXPECT_EQ (view.getFilter(), "all");
+    search (view, "   ");
+    EXPECT_EQ (view.getCards().size(), 6);
+    search (view, "  tape DELAY ");
+    ASSERT_EQ (view.getCards().size(), 1);
+    EXPECT_EQ (view.getCards()[0]->getProduct().code, "p1");
+    search (view, "effects");
+    EXPECT_EQ (view.getCards().size(), 5);
+}
+
+TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
+{
+    PipelineFixture f;
+    addLibrary (f);
+    LibraryView view (f.hub, LibraryView::Mode::updates, {});
+    view.setSize (1200, 800);
+
+    // The installed plug-in without an update is not listed; one with an update is, and so is
+    // a product being installed; an uninstall is not.
+    f.hub.tasks["p0"].state = Task::downloading;
+    f.hub.tasks["p4"].state = Task::ready;
+    f.hub.tasks["p4"].uninstall = true;
+    view.update();
+    juce::StringArray codes;
+    for (auto* card : view.getCards())
+        codes.add (card->getProduct().code);
+    EXPECT_EQ (codes, juce::StringArray ({ "p0", "p1" }));
+    EXPECT_TRUE (view.updateAllButton.isVisible());
+    vandrell::test::keepShot (vandrell::test::render (view), "updates-en");
+
+    // No products at all: the summary and the empty state both say all is up to date.
+    PipelineFixture empty;
+    empty.hub.catalogLoaded = true;
+    LibraryView nothing (empty.hub, LibraryView::Mode::updates, {});
+    nothing.setSize (900, 600);
+    const auto image = vandrell::test::render (nothing);
+    EXPECT_FALSE (nothing.updateAllButton.isVisible());
+    EXPECT_GT (vandrell::test::countNear (image, colour::green, { 418, 188, 64, 64 }, 30), 20);
+    vandrell::test::keepShot (image, "updates-empty-en");
+}
+
+TEST (LibraryView, LoadingAndOfflineStates)
+{
+    ScopedLook look;
+    PipelineFixture f;
+    LibraryView view (f.hub, LibraryView::Mode::library, {});
+    view.setSize (900, 600);
+    auto* spinner = view.getChildComponent (view.getNumChildComponents() - 1);
+    EXPECT_TRUE (spinner->isVisible());
+    // The loading text, not the empty state's magnifier.
+    auto image = vandrell::test::render (view);
+    EXPECT_GT (vandrell::test::countNear (image, colour::text3, { 0, 168 + (600 - 168) / 2 - 10, 900, 24 }, 40), 30);
+    EXPECT_EQ (vandrell::test::countNear (image, colour::text3, { 418, 228, 64, 64 }, 40), 0);
+
+    addLibrary (f);
+    f.hub.online = false;
+    view.update();
+    EXPECT_FALSE (spinner->isVisible());
+    EXPECT_EQ (view.viewport.getY(), 168 + 38);
+    EXPECT_EQ (view.searchField.getY(), 38 + 36);
+    image = vandrell::test::render (view);
+    EXPECT_GT (vandrell::test::countNear (image, colour::bg.overlaidWith (colour::amber.withAlpha (0.1f)).overlaidWith (colour::amber.withAlpha (0.35f)), { 0, 37, 300, 1 }, 12), 250);
+    vandrell::test::keepShot (image, "library-offline-en");
+}
+
+TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
+{
+    PipelineFixture f;
+    addLibrary (f, 12);
+    f.addReadyTask ("p0").state = Task::downloading;
+    f.hub.tasks["p0"].size = 1000;
+
+    juce::Component window;
+    window.setVisible (true);
+    LibraryView view (f.hub, LibraryView::Mode::library, {});
+    window.addAndMakeVisible (view);
+    window.setSize (1200, 900);
+    view.setBounds (window.getLocalBounds());
+
+    vandrell::test::render (window);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ (view.getCards()[i]->paintCount() > 0, i < 6) << i;
+
+    auto* recorder = new RepaintRecorder();
+    window.setCachedComponentImage (recorder);
+    vandrell::test::pumpFor (50);
+    recorder->all = false;
+    recorder->areas.clear();
+
+    f.hub.tasks["p0"].received = 400;
+    f.hub.sendChangeMessage();
+    ASSERT_TRUE (pumpUntil ([&] { return ! recorder->areas.isEmpty(); }, 3000));
+    vandrell::test::pumpFor (50);
+
+    EXPECT_FALSE (recorder->all);
+    EXPECT_TRUE (cardBounds (view, 0).contains (recorder->areas.getBounds())) << recorder->areas.getBounds().toString();
+    EXPECT_EQ (view.getCards()[0]->primaryButton.getButtonText(), "40 %");
+    window.setCachedComponentImage (nullptr);
+}
+
+TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
+{
+    for (const auto& size : { juce::Point<int> (316, 364), juce::Point<int> (626, 531) })
+    {
+        SCOPED_TRACE (size.toString());
+        PipelineFixture f;
+        addLibrary (f);
+        hub::ui::ProductCard card (f.hub, {});
+        card.setProduct (*f.hub.product ("p1")); // installed with an update
+        card.setSize (size.x, size.y);
+        const auto image = vandrell::test::render (card, colour::bg);
+        vandrell::test::keepShot (image, "card-update-" + juce::String (size.x));
+
+        const auto iw = size.x - 16, ih = size.y - 16;
+        const auto artH = (int) juce::jmin (ih - 180.0f, 0.54f * iw);
+
+        // The copper "Update" pill below the kind, at the column's left.
+        const auto pillTop = 8 + artH + 4 + 18 + 26 + 20 + 12;
+        EXPECT_GT (vandrell::test::countNear (image, colour::copper, { 8 + 18, pillTop, 50, 22 }, 20), 150);
+
+        // The primary button fills the bottom row from the left, and the "Details" beside it.
+        EXPECT_EQ (card.primaryButton.getBounds(), juce::Rectangle<int> (26, size.y - 24 - 36, juce::jmax (card.primaryButton.idealWidth(), 110), 36));
+        EXPECT_TRUE (card.secondaryButton.isVisible());
+        EXPECT_EQ (card.secondaryButton.getX(), card.primaryButton.getRight() + 8);
+
+        // Initials in the artwork's middle, a card surface below it.
+        EXPECT_GT (vandrell::test::countNear (image, colour::text, { 8, 8, iw, artH }, 40), 50);
+        EXPECT_FALSE (vandrell::test::near (image.getPixelAt (size.x / 2, 8 + artH + 70), colour::bg, 2));
+    }
+
+    // A failed task colours the status line red; a product without a secondary action shows
+    // one button at its own width, and a very narrow card shrinks the buttons to nothing.
+    PipelineFixture f;
+    addLibrary (f);
+    f.addReadyTask ("p0").state = Task::failed;
+    f.hub.tasks["p0"].message = "The download broke off.";
+    hub::ui::ProductCard card (f.hub, {});
+    card.setProduct (*f.hub.product ("p0"));
+    card.setSize (316, 364);
+    const auto image = vandrell::test::render (card, colour::bg);
+    vandrell::test::keepShot (image, "card-failed");
+    const auto statusTop = 8 + (int) (0.54f * 300) + 4 + 18 + 26 + 20 + 12 + 30;
+    EXPECT_GT (vandrell::test::countNear (image, colour::red.brighter (0.2f), { 26, statusTop, 200, 20 }, 40), 20);
+
+    hub::Product soon;
+    soon.code = "soon";
+    soon.name = "Soon";
+    soon.status = "coming-soon";
+    card.setProduct (soon);
+    card.setSize (316, 364);
+    EXPECT_FALSE (card.secondaryButton.isVisible());
+    EXPECT_EQ (card.primaryButton.getWidth(), juce::jmax (card.primaryButton.idealWidth(), 110));
+    card.setSize (40, 364);
+    EXPECT_EQ (card.primaryButton.getWidth(), 0);
+}
+
+TEST (LibraryView, PolishShots)
+{
+    ScopedLook look;
+    hub::setLanguage ("pl");
+    PipelineFixture f;
+    addLibrary (f);
+    f.addReadyTask ("p0").state = Task::downloading;
+    f.hub.tasks["p0"].size = 80 * 1024 * 1024;
+    f.hub.tasks["p0"].received = 30 * 1024 * 1024;
+    f.hub.online = false;
+    LibraryView library (f.hub, LibraryView::Mode::library, {});
+    library.setSize (1200, 900);
+    vandrell::test::keepShot (vandrell::test::render (library), "library-pl");
+    LibraryView updates (f.hub, LibraryView::Mode::updates, {});
+    updates.setSize (1200, 900);
+    const auto image = vandrell::test::render (updates);
+    vandrell::test::keepShot (image, "updates-pl");
+    EXPECT_TRUE (updates.updateAllButton.isVisible());
+    EXPECT_EQ (updates.updateAllButton.getButtonText(), hub::tr ("Update all"));
+    hub::setLanguage ("en");
+}

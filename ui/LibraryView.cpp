@@ -1,0 +1,392 @@
+#include "ui/LibraryView.h"
+
+#include "hub/Texts.h"
+#include "toolkit/Icons.h"
+#include "toolkit/Theme.h"
+
+namespace hub::ui
+{
+namespace
+{
+namespace colour = vandrell::ui::colour;
+using vandrell::ui::Icon;
+
+const char* const chipKeys[] = { "all", "installed", "updates", "plugins", "apps" };
+
+juce::String chipLabel (const juce::String& key)
+{
+    if (key == "installed")
+        return tr ("Installed");
+    if (key == "updates")
+        return tr ("Updates");
+    if (key == "plugins")
+        return tr ("Plug-ins");
+    if (key == "apps")
+        return tr ("Apps");
+    return tr ("All");
+}
+
+juce::Font chipFont() { return vandrell::ui::font (13.5f, 600); }
+
+float chipWidth (const juce::String& key, int count)
+{
+    return vandrell::ui::glyphWidth (chipFont(), chipLabel (key) + "  " + juce::String (count)) + 30.0f;
+}
+} // namespace
+
+LibraryView::LibraryView (Hub& h, Mode m, std::function<void (const juce::String&)> open)
+    : updateAllButton ({}, vandrell::ui::HubButton::Style::primary, Icon::download),
+      hub (h), mode (m), onOpen (std::move (open))
+{
+    refreshButton.icon = Icon::refresh;
+    searchField.setIndents (38, 0);
+    searchField.onTextChange = [this] { update(); };
+    searchField.onEscapeKey = [this]
+    {
+        searchField.clear();
+        update();
+    };
+    refreshButton.onClick = [this] { hub.refresh(); };
+    updateAllButton.onClick = [this] { hub.installUpdates(); };
+    for (auto* c : std::initializer_list<juce::Component*> { &searchField, &refreshButton, &updateAllButton })
+        c->setMouseCursor (c == &searchField ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::PointingHandCursor);
+
+    viewport.setViewedComponent (&grid, false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (10);
+    spinner.setInterceptsMouseClicks (false, false);
+
+    addAndMakeVisible (searchField);
+    addAndMakeVisible (refreshButton);
+    addAndMakeVisible (viewport);
+    addChildComponent (updateAllButton);
+    addChildComponent (spinner);
+
+    hub.addChangeListener (this);
+    update();
+}
+
+LibraryView::~LibraryView()
+{
+    hub.removeChangeListener (this);
+    cards.clear();
+}
+
+void LibraryView::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    update();
+}
+
+bool LibraryView::matches (const Product& product, const juce::String& key) const
+{
+    if (key == "installed")
+        return product.receipt.has_value();
+    if (key == "updates")
+    {
+        if (product.updateAvailable())
+            return true;
+        const auto task = hub.task (product.code);
+        return task.has_value() && ! task->uninstall;
+    }
+    if (key == "plugins")
+        return product.type != "app";
+    if (key == "apps")
+        return product.type == "app";
+    return true;
+}
+
+int LibraryView::count (const juce::String& key) const
+{
+    int n = 0;
+    for (const auto& product : hub.products)
+        n += matches (product, key) ? 1 : 0;
+    return n;
+}
+
+juce::Array<const Product*> LibraryView::visibleProducts() const
+{
+    const auto key = mode == Mode::updates ? juce::String ("updates") : filter;
+    const auto query = searchField.getText().trim();
+    juce::Array<const Product*> shown;
+
+    for (const auto& product : hub.products)
+    {
+        if (! matches (product, key))
+            continue;
+        if (query.isNotEmpty()
+            && ! product.name.containsIgnoreCase (query)
+            && ! product.kind.containsIgnoreCase (query)
+            && ! product.categoryName.containsIgnoreCase (query))
+            continue;
+        shown.add (&product);
+    }
+    return shown;
+}
+
+int LibraryView::headerHeight() const
+{
+    return mode == Mode::library ? 168 : 128;
+}
+
+juce::String LibraryView::headerState() const
+{
+    juce::StringArray parts { hub::language(), juce::String ((int) hub.online), juce::String ((int) hub.catalogLoaded),
+                              juce::String (cards.size()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()) };
+    for (const auto* key : chipKeys)
+        parts.add (juce::String (count (key)));
+    return parts.joinIntoString ("\n");
+}
+
+void LibraryView::update()
+{
+    refreshButton.setTooltip (tr ("Refresh"));
+    refreshButton.setSpinning (hub.busyCount > 0);
+    updateAllButton.setButtonText (tr ("Update all"));
+    searchField.setTextToShowWhenEmpty (tr ("Search"), colour::text4);
+
+    const auto products = visibleProducts();
+    while (cards.size() > products.size())
+        cards.removeLast();
+    while (cards.size() < products.size())
+        grid.addAndMakeVisible (cards.add (new ProductCard (hub, onOpen)));
+    for (int i = 0; i < products.size(); ++i)
+        cards[i]->setProduct (*products[i]);
+
+    updateAllButton.setVisible (mode == Mode::updates && count ("updates") > 0);
+
+    const auto loading = ! hub.catalogLoaded;
+    spinner.setVisible (loading);
+    if (loading != spinner.isTimerRunning())
+    {
+        // A hidden spinner need not wake the message thread.
+        if (loading)
+            spinner.startTimerHz (60);
+        else
+            spinner.stopTimer();
+    }
+
+    // A task's progress changes one card, which repaints itself; the header and the grid
+    // are laid out and painted again only when something they show has changed.
+    auto header = headerState();
+    if (header == lastHeader)
+    {
+        layoutGrid();
+        return;
+    }
+
+    lastHeader = std::move (header);
+    resized();
+    repaint();
+}
+
+void LibraryView::layoutGrid()
+{
+    const auto c = juce::jmax (viewport.getWidth() - 10, 300);
+    const auto columns = juce::jmax (1, (c - 58) / 322);
+    const auto cw = (c - 6 * columns - 58) / columns;
+    const auto ch = (int) ((float) (cw - 16) * 0.54f) + 202;
+
+    for (int i = 0; i < cards.size(); ++i)
+        cards[i]->setBounds (32 + (cw + 6) * (i % columns), (ch + 6) * (i / columns), cw, ch);
+
+    const auto rows = (cards.size() + columns - 1) / columns;
+    grid.setSize (c, juce::jmax ((ch + 6) * rows + 32, viewport.getHeight()));
+}
+
+void LibraryView::resized()
+{
+    const auto bounds = getLocalBounds();
+    const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const auto b = hub.online ? 0 : 38;
+    auto W = juce::jmax (0, w - 80);
+    const auto rowTop = y + b + 36;
+
+    const auto shrinkGap = [&W] { W -= juce::jmin (W, 10); };
+
+    if (mode == Mode::updates && updateAllButton.isVisible())
+    {
+        const auto ideal = updateAllButton.idealWidth();
+        const auto slot = juce::jmin (ideal, W);
+        updateAllButton.setBounds (x + 40 + W - slot + (slot - ideal) / 2, rowTop, ideal, 40);
+        W -= slot;
+        shrinkGap();
+    }
+
+    const auto g = juce::jmin (W, 40);
+    refreshButton.setBounds (x + 40 + W - g, rowTop, g, 40);
+    W -= g;
+    shrinkGap();
+
+    searchField.setVisible (mode == Mode::library);
+    if (mode == Mode::library)
+    {
+        const auto s = juce::jmin (W, juce::jlimit (160, 260, W - 300));
+        const auto fieldWidth = juce::jlimit (160, 260, W - s - 300);
+        const auto slotX = x + 40 + W - s;
+        searchField.setBounds (slotX + (s - fieldWidth) / 2, rowTop, fieldWidth, 40);
+    }
+
+    const auto hh = juce::jmin (h, b + headerHeight());
+    viewport.setBounds (x, y + hh, w, h - hh);
+    spinner.setBounds (x + w / 2 - 17, y + hh + (h - hh) / 2 - 57, 34, 34);
+    layoutGrid();
+}
+
+void LibraryView::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto x = bounds.getX(), w = bounds.getWidth();
+    auto top = bounds.getY();
+    auto available = bounds.getHeight();
+
+    g.fillAll (colour::bg);
+    vandrell::ui::drawGlow (g, { x + w - 120.0f, -40.0f }, 420.0f, colour::copper, 0.06f);
+
+    if (! hub.online)
+    {
+        const auto bh = juce::jmin (available, 38.0f);
+        g.setColour (colour::amber.withAlpha (0.1f));
+        g.fillRect (x, top, w, bh);
+        g.setColour (colour::amber.withAlpha (0.35f));
+        g.fillRect (x, top + bh - juce::jmin (bh, 1.0f), w, juce::jmin (bh, 1.0f));
+        vandrell::ui::drawIcon (g, Icon::warning, { x + 40.0f, top + (bh - 1.0f) / 2.0f - 8.0f, 16.0f, 16.0f }, colour::amber, 1.6f);
+        g.setColour (colour::amber.brighter (0.3f));
+        g.setFont (vandrell::ui::font (13.5f, 500));
+        g.drawText (tr ("Offline. You see the library saved on this computer; installed products keep working."),
+                    juce::Rectangle<float> (x + 66.0f, top, juce::jmax (0.0f, w - 66.0f), bh - 1.0f),
+                    juce::Justification::centredLeft, true);
+        top += bh;
+        available -= bh;
+    }
+
+    const auto hh = (float) headerHeight();
+    g.setColour (colour::text);
+    g.setFont (vandrell::ui::font (30.0f, 700));
+    g.drawText (mode == Mode::library ? tr ("Library") : tr ("Updates"),
+                juce::Rectangle<float> (x + 40.0f, top + 30.0f, juce::jmax (0.0f, w - 80.0f), juce::jmin (40.0f, hh - 30.0f)),
+                juce::Justification::centredLeft, false);
+
+    juce::String summary;
+    if (mode == Mode::updates)
+    {
+        const auto n = count ("updates");
+        summary = hub.products.isEmpty() || n == 0 ? tr ("Everything is up to date.")
+                                                   : tc (n, "{0} update ready to install|{0} updates ready to install");
+    }
+    else
+    {
+        summary = tc (hub.products.size(), "{0} product|{0} products") + vandrell::ui::dotSeparator()
+                  + tc (count ("installed"), "{0} installed|{0} installed");
+    }
+    g.setColour (colour::text3);
+    g.setFont (vandrell::ui::font (15.0f, 500));
+    g.drawText (summary, juce::Rectangle<float> (x + 40.0f, top + 70.0f, juce::jmax (0.0f, w - 80.0f), 24.0f),
+                juce::Justification::centredLeft, true);
+
+    chipRects.clear();
+    if (mode == Mode::library)
+    {
+        auto chipX = x + 40.0f;
+        const auto chipTop = top + 124.0f;
+        g.setFont (chipFont());
+
+        for (const auto* k : chipKeys)
+        {
+            const juce::String key (k);
+            const auto n = count (key);
+            if (n == 0 && key != "all" && key != filter)
+                continue;
+
+            const auto selected = key == filter;
+            const juce::Rectangle<float> chip (chipX, chipTop, chipWidth (key, n), 32.0f);
+
+            g.setColour (selected ? colour::copper.withAlpha (0.12f) : key == hoveredChip ? colour::cardHi : colour::card);
+            g.fillRoundedRectangle (chip, 16.0f);
+            g.setColour (selected ? colour::copper.withAlpha (0.6f) : colour::line);
+            g.drawRoundedRectangle ({ chip.getX() + 0.5f, chip.getY() + 0.5f, juce::jmax (0.0f, chip.getWidth() - 1.0f), 31.0f }, 16.0f, 1.0f);
+
+            g.setColour (selected ? colour::text : colour::text3);
+            g.drawText (chipLabel (key), chip.withTrimmedLeft (15.0f), juce::Justification::centredLeft, false);
+            g.setColour (selected ? colour::copperLight : colour::text4);
+            g.drawText (juce::String (n), chip.withTrimmedRight (15.0f), juce::Justification::centredRight, false);
+
+            chipRects.emplace_back (key, chip);
+            chipX += chip.getWidth() + 8.0f;
+        }
+    }
+
+    const auto gridTop = top + hh;
+    if (! hub.catalogLoaded)
+    {
+        g.setColour (colour::text3);
+        g.setFont (vandrell::ui::font (15.0f, 500));
+        g.drawText (tr ("Loading your library..."), juce::Rectangle<float> (x, gridTop + (available - hh) / 2.0f - 10.0f, w, 24.0f),
+                    juce::Justification::centred, false);
+    }
+    else if (cards.isEmpty())
+    {
+        const auto updates = mode == Mode::updates;
+        const juce::Rectangle<float> circle (x + w / 2.0f - 32.0f, gridTop + 60.0f, 64.0f, 64.0f);
+        g.setColour ((updates ? colour::green : colour::text4).withAlpha (0.12f));
+        g.fillEllipse (circle);
+        vandrell::ui::drawIcon (g, updates ? Icon::check : Icon::search, { circle.getX() + 19.0f, circle.getY() + 19.0f, 26.0f, 26.0f },
+                                updates ? colour::green : colour::text3, 1.8f);
+        g.setColour (colour::text2);
+        g.setFont (vandrell::ui::font (16.0f, 600));
+        g.drawText (updates ? tr ("Everything is up to date.") : tr ("No products match."),
+                    juce::Rectangle<float> (x, gridTop + 144.0f, w, 24.0f), juce::Justification::centred, false);
+    }
+}
+
+void LibraryView::paintOverChildren (juce::Graphics& g)
+{
+    if (! searchField.isVisible())
+        return;
+
+    const auto field = searchField.getBounds().toFloat();
+    const auto focused = searchField.hasKeyboardFocus (true);
+    vandrell::ui::drawIcon (g, Icon::search, { field.getX() + 13.0f, field.getCentreY() - 8.5f, 17.0f, 17.0f },
+                            focused ? colour::copper : colour::text4, 1.6f);
+}
+
+void LibraryView::focusOfChildComponentChanged (FocusChangeType)
+{
+    // The magnifier turns copper while the search field has the focus.
+    repaint (searchField.getBounds().withWidth (40));
+}
+
+void LibraryView::mouseMove (const juce::MouseEvent& event)
+{
+    juce::String over;
+    for (const auto& [key, rect] : chipRects)
+        if (rect.contains (event.position))
+            over = key;
+
+    if (over == hoveredChip)
+        return;
+
+    hoveredChip = over;
+    setMouseCursor (over.isEmpty() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
+    lastHeader = headerState();
+    repaint();
+}
+
+void LibraryView::mouseExit (const juce::MouseEvent& event)
+{
+    mouseMove (event.withNewPosition (juce::Point<float> (-1.0f, -1.0f)));
+}
+
+void LibraryView::mouseUp (const juce::MouseEvent& event)
+{
+    for (const auto& [key, rect] : chipRects)
+    {
+        if (rect.contains (event.position) && key != filter)
+        {
+            filter = key;
+            update();
+            viewport.setViewPosition (0, 0);
+            return;
+        }
+    }
+}
+} // namespace hub::ui

@@ -1,0 +1,213 @@
+#include "ui/ProductCard.h"
+
+#include "hub/Texts.h"
+#include "toolkit/Theme.h"
+#include "ui/CardActions.h"
+#include "ui/ImageCache.h"
+#include "ui/ProductArt.h"
+
+namespace hub::ui
+{
+namespace
+{
+namespace colour = vandrell::ui::colour;
+
+/** Takes rows off the top of a column, each no taller than what remains. */
+struct Column
+{
+    juce::Rectangle<float> take (float height)
+    {
+        const auto h = juce::jmin (height, juce::jmax (0.0f, bottom - y));
+        const juce::Rectangle<float> row (x, y, width, h);
+        y += h;
+        return row;
+    }
+
+    float x, y, width, bottom;
+};
+
+juce::String categoryOf (const Product& product)
+{
+    if (product.categoryName.isNotEmpty())
+        return product.categoryName;
+    return product.type == "app" ? tr ("App") : tr ("Plug-in");
+}
+} // namespace
+
+ProductCard::ProductCard (Hub& h, std::function<void (const juce::String&)> open)
+    : hub (h), onOpen (std::move (open))
+{
+    for (auto* button : { &primaryButton, &secondaryButton })
+    {
+        button->compact = true;
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        addAndMakeVisible (button);
+    }
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    ImageCache::instance().changes.addChangeListener (this);
+}
+
+ProductCard::~ProductCard()
+{
+    ImageCache::instance().changes.removeChangeListener (this);
+}
+
+juce::String ProductCard::shownState() const
+{
+    const auto task = hub.task (product.code);
+    bool isError = false;
+    const auto line = statusLine (product, task ? &*task : nullptr, isError);
+    const auto a = actionsFor (hub, product, {});
+
+    juce::StringArray parts { product.code, product.name, product.kind, categoryOf (product), product.type,
+                              product.status, product.image, product.accent.toString(),
+                              juce::String ((int) (product.updateAvailable() && ! task.has_value())),
+                              line, juce::String ((int) isError),
+                              a.primaryLabel, juce::String ((int) a.primaryIcon), juce::String ((int) a.primaryStyle),
+                              a.secondaryLabel, juce::String ((int) a.secondaryIcon), juce::String ((int) a.secondaryStyle),
+                              juce::String (juce::roundToInt (a.progress * 1000.0)), juce::String ((int) a.busy),
+                              juce::String ((int) (a.primaryEnabled && a.onPrimary != nullptr)) };
+    return parts.joinIntoString ("\n");
+}
+
+void ProductCard::setProduct (const Product& p)
+{
+    product = p;
+    const auto code = product.code;
+    auto a = actionsFor (hub, product, [this, code]
+                         {
+                             if (onOpen)
+                                 onOpen (code);
+                         });
+
+    primaryButton.setButtonText (a.primaryLabel);
+    primaryButton.style = a.primaryStyle;
+    primaryButton.icon = a.primaryIcon;
+    primaryButton.setProgress (a.progress);
+    primaryButton.setBusy (a.busy);
+    primaryButton.setEnabled (a.onPrimary != nullptr && a.primaryEnabled);
+    primaryButton.onClick = a.onPrimary;
+
+    secondaryButton.setVisible (a.secondaryLabel.isNotEmpty());
+    secondaryButton.setButtonText (a.secondaryLabel);
+    secondaryButton.style = a.secondaryStyle;
+    secondaryButton.icon = a.secondaryIcon;
+    secondaryButton.onClick = a.onSecondary;
+
+    hasPicture = ImageCache::instance().get (product.image).isValid();
+
+    // The Hub broadcasts for every change of any product; only a card whose content changed
+    // lays out and paints again.
+    auto shown = shownState();
+    if (shown == lastShown)
+        return;
+
+    lastShown = std::move (shown);
+    resized();
+    primaryButton.repaint();
+    secondaryButton.repaint();
+    repaint();
+}
+
+void ProductCard::resized()
+{
+    auto content = getLocalBounds().reduced (8).reduced (18, 16);
+    auto row = content.removeFromBottom (juce::jmin (36, content.getHeight()));
+
+    const auto primaryWidth = juce::jmin (juce::jmax (primaryButton.idealWidth(), 110), row.getWidth());
+    primaryButton.setBounds (row.removeFromLeft (primaryWidth));
+
+    if (secondaryButton.isVisible())
+    {
+        row.removeFromLeft (juce::jmin (8, row.getWidth()));
+        secondaryButton.setBounds (row.removeFromLeft (juce::jmin (secondaryButton.idealWidth(), row.getWidth())));
+    }
+}
+
+void ProductCard::paint (juce::Graphics& g)
+{
+    ++paints;
+
+    const auto bounds = getLocalBounds().toFloat();
+    const juce::Rectangle<float> inner (bounds.getX() + 8.0f, bounds.getY() + 8.0f,
+                                        juce::jmax (0.0f, bounds.getWidth() - 16.0f), juce::jmax (0.0f, bounds.getHeight() - 16.0f));
+    const auto ix = inner.getX(), iy = inner.getY(), iw = inner.getWidth(), ih = inner.getHeight();
+
+    if (hovered)
+    {
+        juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 22, { 0, 8 }).drawForRectangle (g, inner.toNearestInt());
+        vandrell::ui::drawGlow (g, { ix + iw / 2.0f, iy }, 0.55f * iw, product.accent, 0.07f);
+    }
+
+    vandrell::ui::drawCard (g, inner, 14.0f, hovered);
+
+    const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
+    const juce::Rectangle<float> art (ix + 1.0f, iy + 1.0f, juce::jmax (0.0f, iw - 2.0f), juce::jmax (0.0f, artH - 2.0f) + 1.0f);
+    drawProductArt (g, product, ImageCache::instance().get (product.image), art, 13.0f, false);
+
+    if (product.status == "hidden")
+    {
+        const auto label = tr ("Staff only");
+        const auto w = vandrell::ui::pillWidth (label);
+        vandrell::ui::drawPill (g, { art.getRight() - 12.0f - w, art.getY() + 12.0f, w, 22.0f }, label, colour::amber, false);
+    }
+
+    Column column { ix + 18.0f, iy + artH, juce::jmax (0.0f, iw - 36.0f), iy + ih };
+    const auto text = [&g] (const juce::String& s, juce::Rectangle<float> r, const juce::Font& f, juce::Colour c, bool ellipsis)
+    {
+        g.setColour (c);
+        g.setFont (f);
+        g.drawText (s, r, juce::Justification::centredLeft, ellipsis);
+    };
+
+    column.take (4.0f);
+    text (vandrell::ui::upper (categoryOf (product)), column.take (18.0f), vandrell::ui::labelFont (12.0f, 600),
+          product.accent.interpolatedWith (colour::copper, 0.5f).brighter (0.1f), false);
+    text (product.name, column.take (26.0f), vandrell::ui::font (18.0f, 600), colour::text, true);
+    text (product.kind, column.take (20.0f), vandrell::ui::font (13.5f, 500), colour::text3, true);
+    column.take (12.0f);
+
+    const auto pillTop = column.y;
+    const auto task = hub.task (product.code);
+    if (product.updateAvailable() && ! task.has_value())
+    {
+        const auto label = tr ("Update");
+        const auto pill = column.take (22.0f);
+        vandrell::ui::drawPill (g, pill.withWidth (vandrell::ui::pillWidth (label)).withHeight (juce::jmin (22.0f, pill.getHeight())),
+                                label, colour::copper, true);
+    }
+
+    column.y = juce::jmin (pillTop + 30.0f, column.bottom);
+    bool isError = false;
+    const auto line = statusLine (product, task ? &*task : nullptr, isError);
+    text (line, column.take (20.0f), vandrell::ui::font (13.0f, 500), isError ? colour::red.brighter (0.2f) : colour::text3, true);
+}
+
+void ProductCard::mouseUp (const juce::MouseEvent& event)
+{
+    if (! event.mouseWasDraggedSinceMouseDown() && onOpen)
+        onOpen (product.code);
+}
+
+void ProductCard::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void ProductCard::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void ProductCard::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Each arriving picture is announced to every card: only the card it belongs to repaints.
+    if (! hasPicture && ImageCache::instance().get (product.image).isValid())
+    {
+        hasPicture = true;
+        repaint();
+    }
+}
+} // namespace hub::ui
