@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         VANDRELL_FUZZ_CHECK (claimed.has_value());
         VANDRELL_FUZZ_CHECK (image.getWidth() <= 1120 && image.getHeight() <= 600);
-        VANDRELL_FUZZ_CHECK (image.getFormat() == juce::Image::ARGB);
+        VANDRELL_FUZZ_CHECK (image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB);
     }
     return 0;
 }

@@ -97,19 +97,27 @@ bool withinLimits (uint64_t width, uint64_t height)
            && width * height <= (uint64_t) maxPixels;
 }
 
-/** Straight (not premultiplied) RGBA rows, as both decoders deliver them. */
-juce::Image imageFromRgba (const uint8_t* rgba, int width, int height)
+/** Straight (not premultiplied) RGBA rows, as both decoders deliver them. A picture without
+    transparency is kept in three bytes a pixel: three hundred of them stay in memory. */
+juce::Image imageFromRgba (const uint8_t* rgba, int width, int height, bool hasAlpha)
 {
-    juce::Image image (juce::Image::ARGB, width, height, false);
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < height; ++y)
     {
         const auto* src = rgba + (size_t) y * (size_t) width * 4;
         for (int x = 0; x < width; ++x, src += 4)
         {
-            auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-            dest->setARGB (src[3], src[0], src[1], src[2]);
-            dest->premultiply();
+            if (hasAlpha)
+            {
+                auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                dest->setARGB (src[3], src[0], src[1], src[2]);
+                dest->premultiply();
+            }
+            else
+            {
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (255, src[0], src[1], src[2]);
+            }
         }
     }
     return image;
@@ -129,6 +137,7 @@ juce::Image decodePng (const void* data, size_t size)
         return {};
     }
 
+    const auto hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = PNG_FORMAT_RGBA;
     juce::HeapBlock<uint8_t> rgba (PNG_IMAGE_SIZE (png));
     if (png_image_finish_read (&png, nullptr, rgba.get(), 0, nullptr) == 0)
@@ -136,7 +145,7 @@ juce::Image decodePng (const void* data, size_t size)
         png_image_free (&png);
         return {};
     }
-    return imageFromRgba (rgba.get(), (int) png.width, (int) png.height);
+    return imageFromRgba (rgba.get(), (int) png.width, (int) png.height, hasAlpha);
 }
 
 struct JpegErrors
@@ -232,7 +241,7 @@ juce::Image decodeJpeg (const void* data, size_t size)
     JpegPixels pixels;
     juce::Image image;
     if (readJpeg (data, size, pixels))
-        image = imageFromRgba (pixels.rgba, pixels.width, pixels.height);
+        image = imageFromRgba (pixels.rgba, pixels.width, pixels.height, false);
     std::free (pixels.rgba);
     std::free (pixels.row);
     return image;

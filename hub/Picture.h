@@ -18,7 +18,7 @@ constexpr int64_t maxPixels = 40'000'000;
     nothing for any other data, a cut-off header or a size of 0. */
 std::optional<juce::Point<int>> dimensions (const void* data, size_t size);
 
-/** Decodes a PNG or JPEG picture into a premultiplied ARGB image and shrinks it, keeping its
+/** Decodes a PNG or JPEG picture (ARGB when it has transparency, else RGB) and shrinks it, keeping its
     proportions, to fit within maxWidth x maxHeight pixels; a smaller picture keeps its size.
     Anything that is not such a picture, is damaged, or is larger than maxSide / maxPixels
     gives an invalid image. */

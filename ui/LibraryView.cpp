@@ -85,8 +85,8 @@ bool LibraryView::matches (const Product& product, const juce::String& key) cons
     {
         if (product.updateAvailable())
             return true;
-        const auto task = hub.task (product.code);
-        return task.has_value() && ! task->uninstall;
+        const auto task = hub.tasks.find (product.code);
+        return task != hub.tasks.end() && ! task->second.uninstall;
     }
     if (key == "plugins")
         return product.type != "app";

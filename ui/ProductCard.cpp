@@ -3,6 +3,7 @@
 #include "hub/Texts.h"
 #include "toolkit/Theme.h"
 #include "ui/CardActions.h"
+#include "ui/CatalogText.h"
 #include "ui/ImageCache.h"
 #include "ui/ProductArt.h"
 
@@ -29,7 +30,7 @@ struct Column
 juce::String categoryOf (const Product& product)
 {
     if (product.categoryName.isNotEmpty())
-        return product.categoryName;
+        return oneLine (product.categoryName);
     return product.type == "app" ? tr ("App") : tr ("Plug-in");
 }
 } // namespace
@@ -52,27 +53,62 @@ ProductCard::~ProductCard()
     ImageCache::instance().changes.removeChangeListener (this);
 }
 
-juce::String ProductCard::shownState() const
+juce::String ProductCard::headState() const
 {
-    const auto task = hub.task (product.code);
-    bool isError = false;
-    const auto line = statusLine (product, task ? &*task : nullptr, isError);
-    const auto a = actionsFor (hub, product, {});
-
-    juce::StringArray parts { product.code, product.name, product.kind, categoryOf (product), product.type,
-                              product.status, product.image, product.accent.toString(),
-                              juce::String ((int) (product.updateAvailable() && ! task.has_value())),
-                              line, juce::String ((int) isError),
-                              a.primaryLabel, juce::String ((int) a.primaryIcon), juce::String ((int) a.primaryStyle),
-                              a.secondaryLabel, juce::String ((int) a.secondaryIcon), juce::String ((int) a.secondaryStyle),
-                              juce::String (juce::roundToInt (a.progress * 1000.0)), juce::String ((int) a.busy),
-                              juce::String ((int) (a.primaryEnabled && a.onPrimary != nullptr)) };
+    const auto pill = product.updateAvailable() && hub.tasks.count (product.code) == 0;
+    const juce::StringArray parts { product.name, product.kind, categoryOf (product), product.status, product.image,
+                                    product.accent.toString(), juce::String ((int) pill) };
     return parts.joinIntoString ("\n");
+}
+
+bool ProductCard::unchanged (const Product& p) const
+{
+    const auto sameRelease = p.release.has_value() == product.release.has_value()
+                             && (! p.release.has_value()
+                                 || (p.release->version == product.release->version && p.release->size == product.release->size
+                                     && p.release->sha256 == product.release->sha256));
+    const auto sameReceipt = p.receipt.has_value() == product.receipt.has_value()
+                             && (! p.receipt.has_value()
+                                 || (p.receipt->version == product.receipt->version && p.receipt->file == product.receipt->file
+                                     && p.receipt->components == product.receipt->components));
+    if (! shownOnce || ! sameRelease || ! sameReceipt || p.code != product.code || p.name != product.name
+        || p.kind != product.kind || p.categoryName != product.categoryName || p.type != product.type
+        || p.status != product.status || p.image != product.image || p.url != product.url
+        || p.accent != product.accent || p.hubSha256 != product.hubSha256)
+        return false;
+
+    const auto it = hub.tasks.find (p.code);
+    if ((it != hub.tasks.end()) != lastTask.has_value())
+        return false;
+    if (it == hub.tasks.end())
+        return true;
+
+    const auto& t = it->second;
+    return t.state == lastTask->state && t.received == lastTask->received && t.size == lastTask->size
+           && t.message == lastTask->message && t.uninstall == lastTask->uninstall;
+}
+
+juce::Rectangle<int> ProductCard::statusArea() const
+{
+    // The status line's row (see paint), widened by a pixel for the text's antialiasing.
+    const auto iw = juce::jmax (0.0f, (float) getWidth() - 16.0f), ih = juce::jmax (0.0f, (float) getHeight() - 16.0f);
+    const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
+    const auto top = 8.0f + artH + 4.0f + 18.0f + 26.0f + 20.0f + 12.0f + 30.0f;
+    return juce::Rectangle<float> (8.0f + 18.0f, top, juce::jmax (0.0f, iw - 36.0f), 20.0f).getSmallestIntegerContainer().expanded (1);
 }
 
 void ProductCard::setProduct (const Product& p)
 {
+    // Every change of any product reaches every card: a card whose product and task are as
+    // they were does nothing at all.
+    if (unchanged (p))
+        return;
+
     product = p;
+    shownOnce = true;
+    const auto found = hub.tasks.find (product.code);
+    lastTask = found != hub.tasks.end() ? std::optional<Task> (found->second) : std::nullopt;
+
     const auto code = product.code;
     auto a = actionsFor (hub, product, [this, code]
                          {
@@ -81,32 +117,49 @@ void ProductCard::setProduct (const Product& p)
                          });
 
     primaryButton.setButtonText (a.primaryLabel);
-    primaryButton.style = a.primaryStyle;
-    primaryButton.icon = a.primaryIcon;
     primaryButton.setProgress (a.progress);
     primaryButton.setBusy (a.busy);
     primaryButton.setEnabled (a.onPrimary != nullptr && a.primaryEnabled);
     primaryButton.onClick = a.onPrimary;
-
     secondaryButton.setVisible (a.secondaryLabel.isNotEmpty());
     secondaryButton.setButtonText (a.secondaryLabel);
-    secondaryButton.style = a.secondaryStyle;
-    secondaryButton.icon = a.secondaryIcon;
     secondaryButton.onClick = a.onSecondary;
+
+    const juce::StringArray buttonParts { juce::String ((int) a.primaryStyle), juce::String ((int) a.primaryIcon),
+                                          juce::String ((int) a.secondaryStyle), juce::String ((int) a.secondaryIcon),
+                                          a.primaryLabel, a.secondaryLabel };
+    const auto buttons = buttonParts.joinIntoString ("\n");
+    if (buttons != lastButtons)
+    {
+        lastButtons = buttons;
+        primaryButton.style = a.primaryStyle;
+        primaryButton.icon = a.primaryIcon;
+        secondaryButton.style = a.secondaryStyle;
+        secondaryButton.icon = a.secondaryIcon;
+        resized();
+        primaryButton.repaint();
+        secondaryButton.repaint();
+    }
 
     hasPicture = ImageCache::instance().get (product.image).isValid();
 
-    // The Hub broadcasts for every change of any product; only a card whose content changed
-    // lays out and paints again.
-    auto shown = shownState();
-    if (shown == lastShown)
-        return;
-
-    lastShown = std::move (shown);
-    resized();
-    primaryButton.repaint();
-    secondaryButton.repaint();
-    repaint();
+    // A download's progress changes the status line and the button only: the artwork and the
+    // names are not painted again for it.
+    bool isError = false;
+    const auto task = lastTask.has_value() ? &*lastTask : nullptr;
+    const auto status = statusLine (product, task, isError) + (isError ? "!" : "");
+    auto head = headState();
+    if (head != lastHead)
+    {
+        lastHead = std::move (head);
+        lastStatus = status;
+        repaint();
+    }
+    else if (status != lastStatus)
+    {
+        lastStatus = status;
+        repaint (statusArea());
+    }
 }
 
 void ProductCard::resized()
@@ -163,8 +216,8 @@ void ProductCard::paint (juce::Graphics& g)
     column.take (4.0f);
     text (vandrell::ui::upper (categoryOf (product)), column.take (18.0f), vandrell::ui::labelFont (12.0f, 600),
           product.accent.interpolatedWith (colour::copper, 0.5f).brighter (0.1f), false);
-    text (product.name, column.take (26.0f), vandrell::ui::font (18.0f, 600), colour::text, true);
-    text (product.kind, column.take (20.0f), vandrell::ui::font (13.5f, 500), colour::text3, true);
+    text (oneLine (product.name), column.take (26.0f), vandrell::ui::font (18.0f, 600), colour::text, true);
+    text (oneLine (product.kind), column.take (20.0f), vandrell::ui::font (13.5f, 500), colour::text3, true);
     column.take (12.0f);
 
     const auto pillTop = column.y;

@@ -49,15 +49,23 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Everything the card shows, as one text: equal texts paint the same card. */
-    juce::String shownState() const;
+    /** What the artwork and the texts above the status line show, as one text. */
+    juce::String headState() const;
+
+    /** True when the product and its task are what the card showed last. */
+    bool unchanged (const Product& p) const;
+
+    /** Where the status line is drawn. */
+    juce::Rectangle<int> statusArea() const;
 
     Hub& hub;
     std::function<void (const juce::String&)> onOpen;
     Product product;
     bool hovered = false;
     bool hasPicture = false;
-    juce::String lastShown;
+    juce::String lastHead, lastStatus, lastButtons;
+    std::optional<Task> lastTask;
+    bool shownOnce = false;
     int paints = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductCard)

@@ -43,6 +43,7 @@ TEST (Picture, PngAndJpegDecodeAndShrinkToTheLargestDrawnSize)
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 520, 130));
     EXPECT_GT (image.getPixelAt (100, 60).getBlue(), 240);
+    EXPECT_EQ (image.getFormat(), juce::Image::RGB);
 }
 
 TEST (Picture, DamagedOrForeignBytesGiveNoPicture)

@@ -324,8 +324,8 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
 TEST (LibraryView, PolishShots)
 {
     ScopedLook look;
-    hub::setLanguage ("pl");
     PipelineFixture f;
+    hub::setLanguage ("pl");
     addLibrary (f);
     f.addReadyTask ("p0").state = Task::downloading;
     f.hub.tasks["p0"].size = 80 * 1024 * 1024;
