@@ -1,5 +1,6 @@
 #include "toolkit/CodeEntry.h"
 
+#include "toolkit/Animation.h"
 #include "toolkit/Theme.h"
 
 namespace vandrell::ui
@@ -8,11 +9,11 @@ namespace
 {
 constexpr int codeLength = 6;
 const char* const digits = "0123456789";
-constexpr juce::uint32 blinkMs = 530;
+constexpr juce::int64 blinkMs = 530;
 
 void scheduleNextBlink (juce::Timer& timer)
 {
-    timer.startTimer ((int) (blinkMs - juce::Time::getMillisecondCounter() % blinkMs) + 1);
+    timer.startTimer ((int) (blinkMs - (juce::int64) animationTime() % blinkMs) + 1);
 }
 } // namespace
 
@@ -41,6 +42,104 @@ void CodeEntry::DigitEditor::insertTextAtCaret (const juce::String& text)
     juce::TextEditor::insertTextAtCaret (text);
 }
 
+bool CodeEntry::DigitEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto used = juce::TextEditor::keyPressed (key);
+    keepCaretAtEnd();
+    return used;
+}
+
+void CodeEntry::DigitEditor::mouseDown (const juce::MouseEvent& e)
+{
+    juce::TextEditor::mouseDown (e);
+    keepCaretAtEnd();
+}
+
+void CodeEntry::DigitEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::TextEditor::mouseDrag (e);
+    keepCaretAtEnd();
+}
+
+void CodeEntry::DigitEditor::mouseUp (const juce::MouseEvent& e)
+{
+    juce::TextEditor::mouseUp (e);
+    keepCaretAtEnd();
+}
+
+void CodeEntry::DigitEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    juce::TextEditor::mouseDoubleClick (e);
+    keepCaretAtEnd();
+}
+
+void CodeEntry::DigitEditor::focusGained (FocusChangeType cause)
+{
+    focused = true;
+    juce::TextEditor::focusGained (cause);
+    keepCaretAtEnd();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void CodeEntry::DigitEditor::focusLost (FocusChangeType cause)
+{
+    focused = false;
+    juce::TextEditor::focusLost (cause);
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void CodeEntry::DigitEditor::keepCaretAtEnd()
+{
+    const auto end = getTotalNumChars();
+    const auto selection = getHighlightedRegion();
+    if (end > 0 && selection == juce::Range<int> (0, end))
+        return;
+    if (getCaretPosition() != end || ! selection.isEmpty())
+        setCaretPosition (end);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> CodeEntry::DigitEditor::createAccessibilityHandler()
+{
+    // The digits as the field's value; setting a value types it, so only its digits count.
+    struct Digits final : public juce::AccessibilityTextValueInterface
+    {
+        explicit Digits (DigitEditor& e)
+            : editor (e) {}
+        bool isReadOnly() const override { return ! editor.isEnabled(); }
+        juce::String getCurrentValueAsString() const override { return editor.getText(); }
+        void setValueAsString (const juce::String& value) override
+        {
+            editor.selectAll();
+            editor.insertTextAtCaret (value);
+        }
+        DigitEditor& editor;
+    };
+
+    struct Field final : public juce::AccessibilityHandler
+    {
+        explicit Field (DigitEditor& e)
+            : juce::AccessibilityHandler (e,
+                                          juce::AccessibilityRole::editableText,
+                                          juce::AccessibilityActions().addAction (juce::AccessibilityActionType::focus, [&e]
+                                                                                   { e.grabKeyboardFocus(); }),
+                                          Interfaces { std::unique_ptr<juce::AccessibilityValueInterface> (new Digits (e)) })
+        {
+        }
+
+        juce::String getTitle() const override
+        {
+            if (auto* entry = dynamic_cast<const CodeEntry*> (getComponent().getParentComponent()))
+                if (entry->getTitle().isNotEmpty())
+                    return entry->getTitle();
+            return getComponent().getTitle();
+        }
+    };
+
+    return std::make_unique<Field> (*this);
+}
+
 CodeEntry::CodeEntry()
 {
     addAndMakeVisible (editor);
@@ -57,17 +156,18 @@ void CodeEntry::paint (juce::Graphics& g)
 {
     const auto text = editor.getText();
     const auto n = text.length();
-    const auto focused = editor.hasKeyboardFocus (true);
+    const auto focused = editor.isFocused();
 
-    const auto cw = ((float) getWidth() - 50.0f) / 6.0f;
+    // The boxes sit haloMargin in from every edge, so the active box's halo is never cut off.
+    const auto cw = ((float) getWidth() - 2.0f * haloMargin - 50.0f) / 6.0f;
     const auto step = cw + 10.0f;
     const auto bw = juce::jmax (cw - 1.0f, 0.0f);
-    const auto bh = juce::jmax ((float) getHeight() - 1.0f, 0.0f);
-    const auto caretOn = (juce::Time::getMillisecondCounter() / blinkMs) % 2 == 0;
+    const auto bh = juce::jmax ((float) getHeight() - 2.0f * haloMargin - 1.0f, 0.0f);
+    const auto caretOn = ((juce::int64) animationTime() / blinkMs) % 2 == 0;
 
     for (int i = 0; i < codeLength; ++i)
     {
-        const juce::Rectangle<float> box ((float) i * step + 0.5f, 0.5f, bw, bh);
+        const juce::Rectangle<float> box (haloMargin + (float) i * step + 0.5f, haloMargin + 0.5f, bw, bh);
         const auto active = focused && (i == n || (i == codeLength - 1 && n == codeLength));
 
         g.setColour (colour::well);
@@ -113,7 +213,7 @@ void CodeEntry::mouseDown (const juce::MouseEvent&)
 
 void CodeEntry::focusOfChildComponentChanged (FocusChangeType)
 {
-    if (editor.hasKeyboardFocus (true))
+    if (editor.isFocused())
         scheduleNextBlink (blink);
     else
         blink.stopTimer();
@@ -136,6 +236,12 @@ void CodeEntry::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     if (onComplete && editor.getText().length() == codeLength)
         onComplete();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> CodeEntry::createAccessibilityHandler()
+{
+    // The hidden editor is the field a screen reader works with; the boxes are its picture.
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 void CodeEntry::Blink::timerCallback()

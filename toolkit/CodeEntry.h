@@ -7,7 +7,10 @@
 namespace vandrell::ui
 {
 /** The six boxes of a six-digit sign-in code. The digits live in a hidden single-line
-    editor that covers the component and takes the keys; pasted text keeps only its digits. */
+    editor that covers the component and takes the keys; pasted text keeps only its digits,
+    and the caret stays after the last digit, where the active box shows it. The boxes keep
+    a margin of their own inside the bounds for the active box's halo. Screen readers see the
+    editor as a text field named after this component's title, with the digits as its value. */
 class CodeEntry final : public juce::Component, public juce::TextEditor::Listener
 {
 public:
@@ -23,6 +26,33 @@ public:
 
         /** @internal The boxes are the only outline, so the editor's own focus ring stays away. */
         void paintOverChildren (juce::Graphics&) override {}
+
+        /** @internal */
+        bool keyPressed (const juce::KeyPress& key) override;
+        /** @internal */
+        void mouseDown (const juce::MouseEvent& e) override;
+        /** @internal */
+        void mouseDrag (const juce::MouseEvent& e) override;
+        /** @internal */
+        void mouseUp (const juce::MouseEvent& e) override;
+        /** @internal */
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        /** @internal */
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        /** @internal */
+        void focusGained (FocusChangeType cause) override;
+        /** @internal */
+        void focusLost (FocusChangeType cause) override;
+
+        /** True between the editor's focus gain and loss: the boxes show the active one. */
+        bool isFocused() const noexcept { return focused; }
+
+    private:
+        bool focused = false;
+
+        /** Puts the caret back after the last digit; a selection of the whole code stays, so
+            that typing or pasting over it replaces the code. */
+        void keepCaretAtEnd();
     };
 
     CodeEntry();
@@ -49,6 +79,11 @@ public:
     void textEditorTextChanged (juce::TextEditor&) override;
     /** @internal */
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    /** @internal */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Room the boxes keep free on every side for the active box's halo. */
+    static constexpr float haloMargin = 3.0f;
 
 private:
     /** Repaints at each change of the caret's blink phase while the editor has focus. */

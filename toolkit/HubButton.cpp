@@ -1,5 +1,7 @@
 #include "toolkit/HubButton.h"
 
+#include "toolkit/Animation.h"
+#include "toolkit/ButtonAccessibility.h"
 #include "toolkit/Theme.h"
 
 #include <cmath>
@@ -73,6 +75,61 @@ void HubButton::timerCallback()
     repaint();
 }
 
+void HubButton::focusGained (FocusChangeType cause)
+{
+    focusRing.focusGained (*this, cause);
+    juce::Button::focusGained (cause);
+}
+
+void HubButton::focusLost (FocusChangeType cause)
+{
+    focusRing.focusLost (*this);
+    juce::Button::focusLost (cause);
+}
+
+bool HubButton::keyPressed (const juce::KeyPress& key)
+{
+    focusRing.keyUsed (*this);
+    return juce::Button::keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> HubButton::createAccessibilityHandler()
+{
+    return std::make_unique<ButtonAccessibility> (*this, juce::AccessibilityRole::button, [this]
+                                                  { return progress < 0.0 ? juce::String() : juce::String (juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * 100.0)) + " %"; });
+}
+
+void HubButton::paintProgress (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const auto corner = r.getHeight() / 2.0f;
+    const auto filled = r.withWidth (r.getWidth() * (float) juce::jlimit (0.0, 1.0, progress));
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (pill (r));
+
+    if (style == Style::primary && isEnabled())
+    {
+        // A copper tint cannot show on copper: the part still to come is drawn deep instead,
+        // so the bright part is the progress.
+        g.setColour (colour::copperDeep);
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (filled.getRight(), r.getY(), r.getRight(), r.getBottom()));
+        highlightLine (g, r, corner, 0.12f);
+        return;
+    }
+
+    if (style == Style::ghost || style == Style::link)
+    {
+        // These have no shape of their own: give the fill its track, so it reads as a bar.
+        g.setColour (juce::Colours::white.withAlpha (0.05f));
+        g.fillRoundedRectangle (r, corner);
+        g.setColour (colour::lineHi);
+        g.drawRoundedRectangle (r, corner, 1.0f);
+    }
+
+    g.setColour (colour::copper.withAlpha (0.22f));
+    g.fillRect (filled);
+}
+
 juce::Colour HubButton::paintBackground (juce::Graphics& g, juce::Rectangle<float> r, bool hover, bool down)
 {
     const auto enabled = isEnabled();
@@ -109,6 +166,7 @@ juce::Colour HubButton::paintBackground (juce::Graphics& g, juce::Rectangle<floa
 
             if (hover)
             {
+                // Inside the bounds: the pill keeps ringMargin free for it.
                 const auto halo = r.expanded (1.5f);
                 g.setColour (colour::copper.withAlpha (0.25f));
                 g.drawRoundedRectangle (halo, corner + 1.5f, 2.0f);
@@ -160,16 +218,11 @@ juce::Colour HubButton::paintBackground (juce::Graphics& g, juce::Rectangle<floa
 
 void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
 {
-    const auto r = halfPixelInset (getLocalBounds().toFloat());
+    const auto r = halfPixelInset (getLocalBounds().toFloat().reduced (ringMargin));
     auto labelColour = paintBackground (g, r, hover, down);
 
     if (progress >= 0.0)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (pill (r));
-        g.setColour (colour::copper.withAlpha (0.22f));
-        g.fillRect (r.withWidth (r.getWidth() * (float) juce::jlimit (0.0, 1.0, progress)));
-    }
+        paintProgress (g, r);
 
     if (! isEnabled() && style != Style::primary && progress < 0.0 && ! busy)
         labelColour = labelColour.withAlpha (0.4f);
@@ -192,8 +245,10 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
             const auto radius = 0.38f * s;
             juce::Path arc;
             arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.0f, 4.4f, true);
-            const auto angle = (float) (juce::Time::getMillisecondCounterHiRes() * 0.006);
-            arc.applyTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
+            // Wrapped in double first: as a float the angle of a long uptime has too few digits
+            // left for the small steps between frames.
+            const auto angle = std::fmod (animationTime() * 0.006, juce::MathConstants<double>::twoPi);
+            arc.applyTransform (juce::AffineTransform::rotation ((float) angle, centre.x, centre.y));
             g.setColour (labelColour);
             g.strokePath (arc, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
@@ -210,6 +265,13 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
     g.drawText (text, juce::Rectangle<float> (labelX, r.getY(), tw + 4.0f, r.getHeight()), juce::Justification::centredLeft, false);
 
     if (style == Style::link && hover)
-        g.fillRect (juce::Rectangle<float> (labelX, r.getY() + r.getHeight() / 2.0f + 9.0f, tw, 1.0f));
+    {
+        // Just under the baseline of the vertically centred line.
+        const auto baseline = r.getCentreY() - labelFont.getHeight() / 2.0f + labelFont.getAscent();
+        g.fillRect (juce::Rectangle<float> (labelX, baseline + 1.0f, tw, 1.0f));
+    }
+
+    if (focusRing.isShown())
+        drawFocusRing (g, r, r.getHeight() / 2.0f);
 }
 } // namespace vandrell::ui

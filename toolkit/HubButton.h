@@ -1,11 +1,13 @@
 #pragma once
 
+#include "toolkit/FocusRing.h"
 #include "toolkit/Icons.h"
 
 namespace vandrell::ui
 {
 /** The toolkit's text button: a pill in one of five styles, with an optional icon, a progress
-    fill behind the label and a busy state that turns the icon into a rotating arc. */
+    fill behind the label and a busy state that turns the icon into a rotating arc. The pill
+    keeps ringMargin free inside the bounds for its hover halo and its keyboard-focus ring. */
 class HubButton final : public juce::Button, public juce::Timer
 {
 public:
@@ -40,6 +42,12 @@ public:
 
     /** @internal */
     void timerCallback() override;
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
+    /** @internal */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Look of the button; repaint after changing it. */
     Style style;
@@ -53,12 +61,16 @@ public:
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     juce::Colour paintBackground (juce::Graphics& g, juce::Rectangle<float> r, bool hover, bool down);
+    void paintProgress (juce::Graphics& g, juce::Rectangle<float> r);
 
     double progress = -1.0;
     bool busy = false;
+    FocusRing focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubButton)
 };

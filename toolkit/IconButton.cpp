@@ -1,5 +1,7 @@
 #include "toolkit/IconButton.h"
 
+#include "toolkit/Animation.h"
+#include "toolkit/ButtonAccessibility.h"
 #include "toolkit/Theme.h"
 
 #include <cmath>
@@ -27,15 +29,41 @@ void IconButton::setSpinning (bool b)
     repaint();
 }
 
+void IconButton::focusGained (FocusChangeType cause)
+{
+    focusRing.focusGained (*this, cause);
+    juce::Button::focusGained (cause);
+}
+
+void IconButton::focusLost (FocusChangeType cause)
+{
+    focusRing.focusLost (*this);
+    juce::Button::focusLost (cause);
+}
+
+bool IconButton::keyPressed (const juce::KeyPress& key)
+{
+    focusRing.keyUsed (*this);
+    return juce::Button::keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> IconButton::createAccessibilityHandler()
+{
+    return std::make_unique<ButtonAccessibility> (*this, juce::AccessibilityRole::button);
+}
+
 void IconButton::paintButton (juce::Graphics& g, bool hover, bool down)
 {
+    // The icon keeps its size; only the fill makes room for the focus ring.
     const auto r = halfPixelInset (getLocalBounds().toFloat());
+    const auto shape = halfPixelInset (getLocalBounds().toFloat().reduced (ringMargin));
+    const auto corner = juce::jmin (shape.getHeight() / 2.0f, 10.0f);
     const auto on = getToggleState();
 
     if (hover || down || on)
     {
         g.setColour (juce::Colours::white.withAlpha ((down || on) ? 0.09f : 0.06f));
-        g.fillRoundedRectangle (r, juce::jmin (r.getHeight() / 2.0f, 10.0f));
+        g.fillRoundedRectangle (shape, corner);
     }
 
     const auto iconColour = ! isEnabled() ? colour::text4 : ((hover || on) ? colour::text : colour::text2);
@@ -45,7 +73,7 @@ void IconButton::paintButton (juce::Graphics& g, bool hover, bool down)
     if (spinning)
     {
         juce::Graphics::ScopedSaveState state (g);
-        const auto angle = std::fmod (juce::Time::getMillisecondCounterHiRes() * 0.006, juce::MathConstants<double>::twoPi);
+        const auto angle = std::fmod (animationTime() * 0.006, juce::MathConstants<double>::twoPi);
         g.addTransform (juce::AffineTransform::rotation ((float) angle, box.getCentreX(), box.getCentreY()));
         drawIcon (g, icon, box, colour::copper, 1.7f);
     }
@@ -53,5 +81,8 @@ void IconButton::paintButton (juce::Graphics& g, bool hover, bool down)
     {
         drawIcon (g, icon, box, iconColour, 1.7f);
     }
+
+    if (focusRing.isShown())
+        drawFocusRing (g, shape, corner);
 }
 } // namespace vandrell::ui

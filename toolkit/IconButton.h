@@ -1,10 +1,12 @@
 #pragma once
 
+#include "toolkit/FocusRing.h"
 #include "toolkit/Icons.h"
 
 namespace vandrell::ui
 {
-/** A button that shows only an icon (refresh, close); the icon can spin while work runs. */
+/** A button that shows only an icon (refresh, close); the icon can spin while work runs. Its
+    hover fill keeps ringMargin free inside the bounds for the keyboard-focus ring. */
 class IconButton final : public juce::Button
 {
 public:
@@ -20,9 +22,18 @@ public:
     /** The icon shown; repaint after changing it. */
     Icon icon;
 
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
+    /** @internal */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     /** Repaints its button on every tick while it spins. */
@@ -36,6 +47,7 @@ private:
 
     bool spinning = false;
     Spin spin { this };
+    FocusRing focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
 };

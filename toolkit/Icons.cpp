@@ -1,6 +1,7 @@
 #include "toolkit/Icons.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace vandrell::ui
 {
@@ -98,7 +99,7 @@ void folderOutline (Sketch& s)
     s.polyline ({ { 3.5f, 8 }, { 3.5f, 18.5f }, { 20.5f, 18.5f }, { 20.5f, 8.5f }, { 11.5f, 8.5f }, { 9.5f, 5.5f }, { 3.5f, 5.5f }, { 3.5f, 8 } });
 }
 
-juce::Path unitPath (Icon icon)
+juce::Path unitPath (Icon icon, bool withDot = true)
 {
     Sketch s;
 
@@ -196,12 +197,16 @@ juce::Path unitPath (Icon icon)
             break;
 
         case Icon::info:
-            s.ellipse (3, 3, 18, 18).polyline ({ { 12, 11 }, { 12, 16.5f } }).ellipse (11.2f, 7, 1.6f, 1.6f);
+            s.ellipse (3, 3, 18, 18).polyline ({ { 12, 11 }, { 12, 16.5f } });
+            if (withDot)
+                s.ellipse (11.2f, 7, 1.6f, 1.6f);
             break;
 
         case Icon::warning:
             s.path.addTriangle (12, 4, 21, 19.5f, 3, 19.5f);
-            s.polyline ({ { 12, 9.8f }, { 12, 14 } }).ellipse (11.2f, 16.2f, 1.6f, 1.6f);
+            s.polyline ({ { 12, 9.8f }, { 12, 14 } });
+            if (withDot)
+                s.ellipse (11.2f, 16.2f, 1.6f, 1.6f);
             break;
 
         case Icon::chevronLeft:
@@ -354,6 +359,24 @@ juce::Path unitPath (Icon icon)
 }
 } // namespace
 
+namespace
+{
+juce::AffineTransform unitToArea (juce::Rectangle<float> area)
+{
+    return juce::AffineTransform::scale (area.getWidth() / 24.0f, area.getHeight() / 24.0f).translated (area.getX(), area.getY());
+}
+
+/** The dot of info and warning, in the 24-unit box. */
+std::optional<juce::Rectangle<float>> dotOf (Icon icon)
+{
+    if (icon == Icon::info)
+        return juce::Rectangle<float> (11.2f, 7, 1.6f, 1.6f);
+    if (icon == Icon::warning)
+        return juce::Rectangle<float> (11.2f, 16.2f, 1.6f, 1.6f);
+    return std::nullopt;
+}
+} // namespace
+
 juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
 {
     const auto value = static_cast<int> (icon);
@@ -361,8 +384,7 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
         return {};
 
     auto path = unitPath (icon);
-    path.applyTransform (juce::AffineTransform::scale (area.getWidth() / 24.0f, area.getHeight() / 24.0f)
-                             .translated (area.getX(), area.getY()));
+    path.applyTransform (unitToArea (area));
     return path;
 }
 
@@ -377,11 +399,26 @@ void drawIcon (juce::Graphics& g, Icon icon, juce::Rectangle<float> area, juce::
         return;
 
     g.setColour (colour);
-    const auto path = iconPath (icon, area);
 
     if (isFilledIcon (icon))
-        g.fillPath (path);
-    else
-        g.strokePath (path, juce::PathStrokeType (area.getWidth() * weight / 20.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    {
+        g.fillPath (iconPath (icon, area));
+        return;
+    }
+
+    const auto width = area.getWidth() * weight / 20.0f;
+    const auto dot = dotOf (icon);
+    if (! dot)
+    {
+        g.strokePath (iconPath (icon, area), juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        return;
+    }
+
+    // A dot stroked with a line wider than itself leaves a hole in its middle: fill it, as
+    // large as the stroke would have drawn it.
+    auto path = unitPath (icon, false);
+    path.applyTransform (unitToArea (area));
+    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillEllipse (dot->transformedBy (unitToArea (area)).expanded (width / 2.0f));
 }
 } // namespace vandrell::ui

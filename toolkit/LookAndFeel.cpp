@@ -78,12 +78,13 @@ juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& f)
 void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 10.0f);
+    g.fillRoundedRectangle (juce::Rectangle<float> ((float) width, (float) height).reduced (editorHaloMargin), 10.0f);
 }
 
 void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    const auto r = halfPixelInset ({ (float) width, (float) height });
+    // The well keeps editorHaloMargin free, so the 3 px halo centred on its edge stays inside.
+    const auto r = halfPixelInset (juce::Rectangle<float> ((float) width, (float) height).reduced (editorHaloMargin));
 
     if (! editor.hasKeyboardFocus (true) || editor.isReadOnly())
     {

@@ -14,6 +14,9 @@ public:
     LookAndFeel();
     ~LookAndFeel() override;
 
+    /** Room a text editor's well keeps free inside its bounds for the focus halo. */
+    static constexpr float editorHaloMargin = 1.0f;
+
     /** A rounded thumb only: no track, no buttons. */
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     /** 10 pixels. */

@@ -6,9 +6,93 @@
 
 namespace vandrell::ui
 {
+Segmented::Segment::Segment (Segmented& o, int i)
+    : owner (o)
+    , index (i)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Segmented::Segment::createAccessibilityHandler()
+{
+    struct Handler final : public juce::AccessibilityHandler
+    {
+        explicit Handler (Segment& s)
+            : juce::AccessibilityHandler (s,
+                                          juce::AccessibilityRole::radioButton,
+                                          juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&s]
+                                                                                   { s.owner.select (s.index); }))
+            , segment (s)
+        {
+        }
+
+        juce::String getTitle() const override { return segment.owner.items[segment.index]; }
+
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+            if (segment.owner.selected == segment.index)
+                state = state.withChecked();
+            return state;
+        }
+
+        Segment& segment;
+    };
+    return std::make_unique<Handler> (*this);
+}
+
 Segmented::Segmented()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+Segmented::~Segmented() = default;
+
+juce::Rectangle<float> Segmented::segmentBounds (int i) const
+{
+    const auto r = halfPixelInset (getLocalBounds().toFloat());
+    const auto sw = r.getWidth() / (float) juce::jmax (1, items.size());
+    return { r.getX() + (float) i * sw + 3.0f, r.getY() + 3.0f, juce::jmax (sw - 6.0f, 0.0f), juce::jmax (r.getHeight() - 6.0f, 0.0f) };
+}
+
+void Segmented::syncSegments()
+{
+    if ((int) segments.size() != items.size())
+    {
+        segments.clear();
+        for (int i = 0; i < items.size(); ++i)
+        {
+            segments.push_back (std::make_unique<Segment> (*this, i));
+            addAndMakeVisible (*segments.back());
+        }
+        invalidateAccessibilityHandler();
+    }
+    for (auto& segment : segments)
+        segment->setBounds (segmentBounds (segment->index).getSmallestIntegerContainer());
+}
+
+void Segmented::resized()
+{
+    syncSegments();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Segmented::createAccessibilityHandler()
+{
+    struct Selection final : public juce::AccessibilityTextValueInterface
+    {
+        explicit Selection (Segmented& s)
+            : owner (s) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return owner.items[owner.selected]; }
+        void setValueAsString (const juce::String&) override {}
+        Segmented& owner;
+    };
+
+    syncSegments();
+    return std::make_unique<juce::AccessibilityHandler> (*this,
+                                                         juce::AccessibilityRole::group,
+                                                         juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces { std::unique_ptr<juce::AccessibilityValueInterface> (new Selection (*this)) });
 }
 
 void Segmented::paint (juce::Graphics& g)
@@ -20,18 +104,21 @@ void Segmented::paint (juce::Graphics& g)
     g.drawRoundedRectangle (r, r.getHeight() / 2.0f, 1.0f);
 
     const auto n = items.size();
+    if ((int) segments.size() != n)
+    {
+        // The owner changed the items since the last layout.
+        juce::Component::SafePointer<Segmented> self (this);
+        juce::MessageManager::callAsync ([self]
+                                         { if (self != nullptr) self->syncSegments(); });
+    }
     if (n <= 0)
         return;
 
     const auto enabled = isEnabled();
-    const auto sw = r.getWidth() / (float) n;
 
     for (int i = 0; i < n; ++i)
     {
-        const juce::Rectangle<float> segment (r.getX() + (float) i * sw + 3.0f,
-                                              r.getY() + 3.0f,
-                                              juce::jmax (sw - 6.0f, 0.0f),
-                                              juce::jmax (r.getHeight() - 6.0f, 0.0f));
+        const auto segment = segmentBounds (i);
         const auto isSelected = i == selected;
 
         if (isSelected)
@@ -55,12 +142,18 @@ void Segmented::mouseUp (const juce::MouseEvent& e)
     if (n <= 0 || ! isEnabled() || getWidth() <= 0)
         return;
 
-    const auto index = juce::jlimit (0, n - 1, (int) std::floor (e.position.x / ((float) getWidth() / (float) n)));
-    if (index == selected)
+    select (juce::jlimit (0, n - 1, (int) std::floor (e.position.x / ((float) getWidth() / (float) n))));
+}
+
+void Segmented::select (int index)
+{
+    if (index == selected || index < 0 || index >= items.size() || ! isEnabled())
         return;
 
     selected = index;
     repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
     if (onChange)
         onChange (index);
 }

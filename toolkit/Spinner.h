@@ -15,6 +15,8 @@ public:
     void paint (juce::Graphics& g) override;
     /** @internal */
     void timerCallback() override;
+    /** @internal */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spinner)

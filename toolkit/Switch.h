@@ -1,22 +1,35 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "toolkit/FocusRing.h"
 
 namespace vandrell::ui
 {
-/** An on/off switch: a fixed 40 x 23 track, left-aligned and vertically centred in its
-    bounds, whose state is the button's toggle state; clicking toggles it. */
+/** An on/off switch: a fixed 40 x 23 track, vertically centred in its bounds and ringMargin
+    in from their left edge (room for the keyboard-focus ring), whose state is the button's
+    toggle state; clicking toggles it. Screen readers read it as a toggle named after the
+    component's title, so owners set one (setTitle) from the label beside it. */
 class Switch final : public juce::Button
 {
 public:
     /** An off switch without text. */
     Switch();
 
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
+    /** @internal */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
+    FocusRing focusRing;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Switch)
 };
 } // namespace vandrell::ui

@@ -1,7 +1,9 @@
 #pragma once
 
 // Everything of the vandrell::ui toolkit in one include.
+#include "toolkit/Animation.h"
 #include "toolkit/CodeEntry.h"
+#include "toolkit/FocusRing.h"
 #include "toolkit/HubButton.h"
 #include "toolkit/IconButton.h"
 #include "toolkit/Icons.h"
@@ -10,4 +12,5 @@
 #include "toolkit/Spinner.h"
 #include "toolkit/Switch.h"
 #include "toolkit/TextInput.h"
+#include "toolkit/TooltipWindow.h"
 #include "toolkit/Theme.h"

@@ -103,11 +103,11 @@ TEST_F (CodeEntryTest, DrawsSixBoxesWithTheDigitsTyped)
     entry.editor.setText ("42", false);
     const auto image = vandrell::test::render (entry);
 
-    // cw = (350 - 50) / 6 = 50, so box i starts at 60 i.
+    // Inside a 3 px margin cw = (350 - 6 - 50) / 6 = 49, so box i starts at 3 + 59 i.
     for (int i = 0; i < 6; ++i)
     {
-        const juce::Rectangle<int> inside (i * 60 + 8, 8, 34, 42);
-        EXPECT_TRUE (vandrell::test::near (image.getPixelAt (i * 60 + 4, 29), ui::colour::well, 2)) << i;
+        const juce::Rectangle<int> inside (i * 59 + 10, 10, 32, 38);
+        EXPECT_TRUE (vandrell::test::near (image.getPixelAt (i * 59 + 7, 29), ui::colour::well, 2)) << i;
         const auto ink = vandrell::test::countNear (image, ui::colour::text, inside, 40);
         if (i < 2)
             EXPECT_GT (ink, 20) << i;
@@ -115,6 +115,29 @@ TEST_F (CodeEntryTest, DrawsSixBoxesWithTheDigitsTyped)
             EXPECT_EQ (ink, 0) << i;
     }
     // The gaps between boxes stay clear: the hidden editor draws nothing of its own.
-    EXPECT_EQ (image.getPixelAt (55, 1).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (55, 56).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (57, 4).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (57, 53).getAlpha(), 0);
+}
+
+TEST_F (CodeEntryTest, KeysAndClicksKeepTheCaretAfterTheLastDigit)
+{
+    for (auto c : juce::String ("123"))
+        type (c);
+    for (auto key : { juce::KeyPress::leftKey, juce::KeyPress::homeKey, juce::KeyPress::upKey })
+        entry.editor.keyPressed (juce::KeyPress (key));
+    entry.editor.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (entry.editor.getCaretPosition(), 3);
+    type ('4');
+    EXPECT_EQ (entry.editor.getText(), "1234");
+
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 20.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &entry.editor, &entry.editor, juce::Time::getCurrentTime(), { 10.0f, 20.0f }, juce::Time::getCurrentTime(), 1, false);
+    entry.editor.mouseDown (click);
+    entry.editor.mouseUp (click);
+    EXPECT_EQ (entry.editor.getCaretPosition(), 4);
+
+    // A selection of the whole code stays, so typing over it starts a new code.
+    entry.editor.selectAll();
+    entry.editor.mouseUp (click);
+    type ('9');
+    EXPECT_EQ (entry.editor.getText(), "9");
 }

@@ -1,4 +1,5 @@
 #include "toolkit/HubButton.h"
+#include "toolkit/Animation.h"
 #include "tests/support/Pixels.h"
 #include "toolkit/Theme.h"
 
@@ -142,4 +143,79 @@ TEST (HubButton, RunsItsTimerOnlyWhileBusy)
     EXPECT_TRUE (button.isTimerRunning());
     button.setBusy (false);
     EXPECT_FALSE (button.isTimerRunning());
+}
+
+TEST (HubButton, ProgressShowsClearlyInsideThePillOfEveryStyle)
+{
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+
+    for (auto style : { Style::primary, Style::secondary, Style::ghost, Style::danger, Style::link })
+    {
+        for (auto enabled : { true, false })
+        {
+            SCOPED_TRACE ((int) style * 2 + (enabled ? 0 : 1));
+            ui::HubButton button ("Install", style, ui::Icon::none);
+            button.setSize (200, 40);
+            button.setEnabled (enabled);
+            button.setProgress (0.5);
+            const auto image = render (button, ui::colour::bg);
+            const auto filled = image.getPixelAt (30, 20), rest = image.getPixelAt (170, 20);
+            EXPECT_GT (distance (filled, rest), 60) << filled.toDisplayString (true) << " " << rest.toDisplayString (true);
+            // The remaining part still reads as part of the bar: it differs from the page.
+            EXPECT_GT (distance (rest, ui::colour::bg), 12) << rest.toDisplayString (true);
+            // Nothing spills past the pill's rounded ends.
+            EXPECT_TRUE (near (image.getPixelAt (3, 3), ui::colour::bg, 2));
+        }
+    }
+}
+
+TEST (HubButton, BusyArcKeepsTurningAfterDaysOfUptime)
+{
+    ui::HubButton button ("Install", Style::primary, ui::Icon::download);
+    button.setSize (160, 40);
+    button.setBusy (true);
+    const auto week = 7.0 * 24 * 3600 * 1000;
+    const auto frameAt = [&] (double ms)
+    {
+        ui::FrozenAnimationTime frozen (ms);
+        return render (button);
+    };
+    // One frame at 60 Hz later, the arc has moved.
+    const auto a = frameAt (week), b = frameAt (week + 1000.0 / 60.0);
+    auto changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 5);
+    // And a frozen clock draws the same frame every time.
+    const auto again = frameAt (week);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ (a.getPixelAt (x, y), again.getPixelAt (x, y));
+}
+
+TEST (HubButton, LinkUnderlineSitsJustUnderTheText)
+{
+    ui::HubButton button ("Install", Style::link, ui::Icon::none);
+    button.setSize (160, 40);
+    const auto plain = render (button);
+    button.setState (juce::Button::buttonOver);
+    const auto hover = render (button);
+
+    auto textBottom = -1, underline = -1;
+    for (int y = 0; y < 40; ++y)
+    {
+        if (maxAlpha (plain, { 0, y, 160, 1 }) > 100)
+            textBottom = y;
+        auto run = 0;
+        for (int x = 0; x < 160; ++x)
+            run += (hover.getPixelAt (x, y).getAlpha() > 100 && plain.getPixelAt (x, y).getAlpha() < 20) ? 1 : 0;
+        if (run > 30 && underline < 0)
+            underline = y;
+    }
+    ASSERT_GE (textBottom, 0);
+    ASSERT_GE (underline, 0);
+    EXPECT_GE (underline - textBottom, 1);
+    EXPECT_LE (underline - textBottom, 3);
 }

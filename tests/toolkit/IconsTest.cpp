@@ -75,3 +75,24 @@ TEST (Icons, NoneDrawsNothingAndLeavesTheColourAlone)
     g.fillAll();
     EXPECT_EQ (image.getPixelAt (3, 3), juce::Colours::red);
 }
+
+TEST (Icons, TheDotsOfInfoAndWarningAreSolid)
+{
+    // Large enough that a stroked dot would show the hole in its middle.
+    const struct
+    {
+        Icon icon;
+        juce::Point<int> dot;
+    } cases[] = { { Icon::info, { 48, 31 } }, { Icon::warning, { 48, 68 } } };
+
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 96, 96, true);
+        {
+            juce::Graphics g (image);
+            ui::drawIcon (g, c.icon, { 0, 0, 96, 96 }, juce::Colours::white, 1.7f);
+        }
+        for (int dx = -3; dx <= 3; ++dx)
+            EXPECT_EQ (image.getPixelAt (c.dot.x + dx, c.dot.y).getAlpha(), 255) << (int) c.icon << " " << dx;
+    }
+}

@@ -1,4 +1,5 @@
 #include "toolkit/LookAndFeel.h"
+#include "toolkit/TooltipWindow.h"
 #include "tests/support/Pixels.h"
 #include "toolkit/Theme.h"
 
@@ -168,4 +169,11 @@ TEST_F (LookAndFeelTest, MenuItemsAreSizedForTheirWholeText)
         EXPECT_GE ((float) (w - 48), ui::glyphWidth (lf.getPopupMenuFont(), text)) << text;
         EXPECT_GE (h, 26);
     }
+}
+
+TEST (TooltipWindow, IsSeeThroughOutsideItsRoundedBox)
+{
+    // The framework's own window is opaque and would show the box's corners black.
+    ui::TooltipWindow tip (nullptr, 0);
+    EXPECT_FALSE (tip.isOpaque());
 }

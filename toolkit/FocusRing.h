@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vandrell::ui
+{
+/** Room a focusable control keeps free on every side of its shape, so that its focus ring
+    and its halos are drawn inside its bounds and never cut off. */
+inline constexpr float ringMargin = 2.0f;
+
+/** The keyboard-focus ring around shape (a rounded rectangle with this corner); it fills the
+    ringMargin around the shape. */
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> shape, float corner);
+
+/** Whether a control shows its focus ring: once focus came from the keyboard, or a key was
+    used while the control had it, until it loses focus. A click never shows it, so mouse
+    users do not see rings appear on the buttons they press. */
+class FocusRing final
+{
+public:
+    /** Call from the control's focusGained. */
+    void focusGained (juce::Component& owner, juce::Component::FocusChangeType cause);
+
+    /** Call from the control's focusLost. */
+    void focusLost (juce::Component& owner);
+
+    /** Call from the control's keyPressed: a key shows that the keyboard is in use. */
+    void keyUsed (juce::Component& owner);
+
+    /** True while the ring is to be drawn. */
+    bool isShown() const noexcept { return shown; }
+
+private:
+    void set (juce::Component& owner, bool b);
+
+    bool shown = false;
+};
+} // namespace vandrell::ui
