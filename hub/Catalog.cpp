@@ -46,12 +46,22 @@ std::optional<juce::Colour> accentOf (const juce::var& value)
     return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) text.substring (1).getHexValue32()));
 }
 
+// 1 when absent, as the first releases were sent without it; 0 for a value that is no
+// 32-bit whole number.
+int32_t majorOf (const juce::var& json, const char* key)
+{
+    if (! json.hasProperty (key))
+        return 1;
+
+    const auto major = security::wholeNumber (json[key]);
+    return major >= std::numeric_limits<int32_t>::min() && major <= std::numeric_limits<int32_t>::max() ? (int32_t) major : 0;
+}
+
 Release releaseOf (const juce::var& json)
 {
     Release release;
     release.version = json["version"].toString();
-    const auto major = json.hasProperty ("major") ? security::wholeNumber (json["major"]) : 1;
-    release.major = major >= std::numeric_limits<int32_t>::min() && major <= std::numeric_limits<int32_t>::max() ? (int32_t) major : 0;
+    release.major = majorOf (json, "major");
     release.date = json["date"].toString();
     release.published = json.hasProperty ("published") ? (bool) json["published"] : true;
 
@@ -79,7 +89,7 @@ Product productOf (const juce::var& json)
     product.summary = json["summary"].toString();
     product.image = json["image"].toString();
     product.url = json["url"].toString();
-    product.currentMajor = json.hasProperty ("current_major") ? (int32_t) json["current_major"] : 1;
+    product.currentMajor = majorOf (json, "current_major");
 
     if (const auto accent = accentOf (json["accent"]))
         product.accent = *accent;
@@ -102,6 +112,17 @@ void Hub::refresh()
     if (phase != Phase::signedIn)
         return;
 
+    const auto session = api.session();
+
+    if (refreshing && refreshingSession == session)
+    {
+        refreshAgain = true;
+        return;
+    }
+
+    refreshing = true;
+    refreshAgain = false;
+    refreshingSession = session;
     ++busyCount;
 
     juce::StringPairArray parameters;
@@ -110,8 +131,6 @@ void Hub::refresh()
     for (const auto& [code, receipt] : receipts)
         if (const auto version = receipt.decisionVersion(); version.isNotEmpty())
             parameters.set ("installed[" + code + "]", version);
-
-    const auto session = api.session();
 
     api.run ([this, parameters]
              {
@@ -128,6 +147,12 @@ void Hub::refresh()
              {
                  --busyCount;
                  online = result.error != "network";
+
+                 // A refresh of a later session may have started meanwhile: it is that one's.
+                 const bool ownsFlag = refreshing && refreshingSession == session;
+                 const bool again = ownsFlag && refreshAgain;
+                 if (ownsFlag)
+                     refreshing = refreshAgain = false;
 
                  // An answer for a session that has since ended or been replaced must neither
                  // end the new one nor bring back a library the user signed out of.
@@ -154,6 +179,9 @@ void Hub::refresh()
                  }
 
                  sendChangeMessage();
+
+                 if (again)
+                     refresh();
              });
 }
 
@@ -201,6 +229,10 @@ void Hub::applyCatalog (const juce::var& json)
         if (const auto h = hubInstalls.find (p.code); h != hubInstalls.end())
             p.hubSha256 = h->second;
     }
+
+    // A ready task whose product was missing (a sign-out mid-download, a catalog without it)
+    // waits for the product; nothing else would ever start its job.
+    maybeRunJob();
 }
 
 void Hub::loadCache()
@@ -281,7 +313,8 @@ void Hub::timerCallback()
     if (phase != Phase::signedIn)
         return;
 
-    if (windowVisible && nowSeconds() - lastSync >= refreshAgeSeconds)
+    // A tick during a slow refresh asks for nothing more: the answer on its way is as fresh.
+    if (windowVisible && ! refreshing && nowSeconds() - lastSync >= refreshAgeSeconds)
         refresh();
 
     const auto expiredBefore = juce::Time::getMillisecondCounterHiRes() - noticeLifetimeMs;

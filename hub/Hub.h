@@ -83,7 +83,9 @@ public:
     //==========================================================================
     // Catalog refresh, installed state and library cache
 
-    /** Fetches catalog and account in the background and applies them; signed in only. */
+    /** Fetches catalog and account in the background and applies them; signed in only. While
+        a refresh of the same session is on its way, a new one only asks for one more once it
+        is back, so ticks, links and jobs never pile requests up in the queue. */
     void refresh();
 
     /** Applies the library cache file, if it holds a saved library. */
@@ -95,7 +97,8 @@ public:
     /** Replaces the account from an account document; anything but an object is ignored. */
     void applyAccount (const juce::var& json);
 
-    /** Rebuilds the products, the manager's own entry and the links from a catalog document. */
+    /** Rebuilds the products, the manager's own entry and the links from a catalog document,
+        then starts the job of any ready task whose product has come back. */
     void applyCatalog (const juce::var& json);
 
     /** Rescans the receipts and attaches them to the products. */
@@ -254,6 +257,9 @@ public:
     int32_t nextNoticeId = 1;
     int64_t lastSync = 0;
     int64_t lastScan = 0;
+    bool refreshing = false;
+    bool refreshAgain = false;
+    juce::String refreshingSession;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
     //==========================================================================

@@ -135,6 +135,31 @@ TEST_F (CatalogRefresh, CacheKeepsTheAnswerAndAFailedAccountAsNull)
     EXPECT_TRUE (h->online);
 }
 
+TEST_F (CatalogRefresh, RefreshesNeverPileUpWhileOneIsOnItsWay)
+{
+    auto h = start();
+    server.setFault ("catalog", "slow:1500");
+    server.clearRequests();
+    const auto settled = [&]
+    { return pumpUntil ([&]
+                        { return h->busyCount == 0; },
+                        30000); };
+
+    // Ticks of an uninstall watch with a stale library: the one refresh on its way is enough.
+    h->windowVisible = true;
+    h->lastSync = 0;
+    for (int tick = 0; tick < 5; ++tick)
+        h->timerCallback();
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (server.requests ("catalog").size(), 1);
+
+    // Asked for on purpose meanwhile: one more once the answer is back, not one per request.
+    for (int ask = 0; ask < 5; ++ask)
+        h->refresh();
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (server.requests ("catalog").size(), 3);
+}
+
 TEST_F (CatalogRefresh, CacheThatIsNotJsonIsIgnoredAndOverwritten)
 {
     hub::secure::libraryCacheFile().replaceWithText ("{\"catalog\": [");

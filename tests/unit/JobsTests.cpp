@@ -85,6 +85,19 @@ TEST (Jobs, WaitsUntilEveryDownloadHasBeenChecked)
     EXPECT_EQ (f.hub.tasks["beta"].state, Task::failed);
 }
 
+TEST (Jobs, AReadyTaskWhoseProductReturnsWithTheCatalogIsInstalled)
+{
+    PipelineFixture f;
+    f.addReadyTask ("alpha");
+    f.hub.maybeRunJob();
+    EXPECT_FALSE (f.hub.jobRunning);
+
+    f.hub.applyCatalog (juce::JSON::parse (R"({"products": [{"code": "alpha", "name": "Alpha", "status": "available", "release": {"version": "1.2.0"}}]})"));
+    ASSERT_TRUE (f.waitForJob());
+    ASSERT_EQ (f.recordedJobs().size(), 1u);
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "Alpha 1.2.0 is installed." }));
+}
+
 TEST (Jobs, TurnsItemCodesIntoTaskStatesAndMessages)
 {
     PipelineFixture f;

@@ -183,9 +183,11 @@ TEST_F (HubNotices, ShowingTheWindowRefreshesOnceAfterAMinuteWithoutSync)
     EXPECT_EQ (hub.busyCount, 1);
     EXPECT_TRUE (hub.windowVisible);
 
+    // Shown again while that refresh is still on its way: one more follows it, none beside it.
     hub.setWindowVisible (false);
     EXPECT_FALSE (hub.windowVisible);
     hub.setWindowVisible (true);
-    EXPECT_EQ (hub.busyCount, 2);
+    EXPECT_EQ (hub.busyCount, 1);
+    EXPECT_TRUE (hub.refreshAgain);
 }
 } // namespace
