@@ -1,5 +1,6 @@
 #include "app/HubApplication.h"
 
+#include "platform/OneLineLogger.h"
 #include "platform/Platform.h"
 
 namespace
@@ -43,7 +44,7 @@ void HubApplication::initialise (const juce::String&)
 
 void HubApplication::startGui (const hub::security::StartRequest& request)
 {
-    logger = std::make_unique<juce::FileLogger> (hub::platform::logFile(),
+    logger = std::make_unique<hub::platform::OneLineLogger> (hub::platform::logFile(),
                                                  getApplicationName() + " " + getApplicationVersion(),
                                                  512 * 1024);
     juce::Logger::setCurrentLogger (logger.get());

@@ -302,7 +302,7 @@ void Hub::timerCallback()
         if (gone)
             notify (tr ("{0} was uninstalled.", { name }), false);
         else
-            notify (tr ("The uninstaller of {0} did not finish. Check Windows Settings > Apps.", { name }), true);
+            notify (tr ("The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.", { name }), true);
     }
 
     if (! uninstallWatch.empty())

@@ -62,7 +62,7 @@ void Hub::signIn (const juce::String& email, const juce::String& code, std::func
                  if (result.succeeded() && ! security::isSessionToken (token))
                  {
                      result.error = "bad_answer";
-                     result.message = "The sign-in answer holds no usable session";
+                     result.message = tr ("The sign-in answer holds no usable session");
                  }
 
                  if (result.succeeded())

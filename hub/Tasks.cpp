@@ -122,7 +122,7 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
     const auto folder = asked.hubUpdate ? platform::cacheFolder().getChildFile ("Updates") : settings.installersFolder();
 
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
-        return fail (code, tr ("Cannot write to the folder {0}. Check that your user profile folder is writable.", { folder.getFullPathName() }));
+        return fail (code, tr ("Cannot write to the folder {0}. Check that you may write to your home folder.", { folder.getFullPathName() }));
 
     const auto file = folder.getChildFile (task.fileName);
 
@@ -208,7 +208,7 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
         {
             part.deleteFile();
             const auto folder = task.file.getParentDirectory().getFullPathName();
-            return fail (code, tr ("Cannot write to the folder {0}. Check that your user profile folder is writable.", { folder }));
+            return fail (code, tr ("Cannot write to the folder {0}. Check that you may write to your home folder.", { folder }));
         }
 
         // Only the bytes that were hashed as they arrived may become the installer.
@@ -222,7 +222,7 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
         {
             part.deleteFile();
             const auto folder = task.file.getParentDirectory().getFullPathName();
-            return fail (code, tr ("Cannot write to the folder {0}. Check that your user profile folder is writable.", { folder }));
+            return fail (code, tr ("Cannot write to the folder {0}. Check that you may write to your home folder.", { folder }));
         }
     }
     else

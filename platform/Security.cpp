@@ -6,6 +6,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -341,12 +342,16 @@ bool isHex64 (const juce::String& text)
 
 bool isSessionToken (const juce::String& token)
 {
-    const juce::String prefix (config::sessionTokenPrefix);
-    const auto rest = token.substring (prefix.length());
-    return token.startsWith (prefix)
-        && rest.isNotEmpty()
-        && rest.length() <= 512
-        && rest.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/=");
+    // The server decides the token's form; all a header line needs is visible ASCII.
+    const auto bytes = bytesOf (token);
+    const std::string_view prefix = config::sessionTokenPrefix;
+    const auto visible = [] (char c)
+    { return c > ' ' && c < 127; };
+
+    return startsWith (bytes, prefix)
+        && bytes.size() > prefix.size()
+        && bytes.size() <= maximumSessionTokenBytes
+        && std::all_of (bytes.begin(), bytes.end(), visible);
 }
 
 bool isSafeInstallerFileName (const juce::String& name, const juce::String& platform)

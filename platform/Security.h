@@ -47,9 +47,13 @@ bool isValidVersion (const juce::String& text);
 /** True for exactly 64 lower-case hexadecimal digits; upper case is refused. */
 bool isHex64 (const juce::String& text);
 
-/** True for a session token the server could have issued: the build's token prefix, then 1 to
-    512 characters of letters, digits and "-._~+/=". A token travels in a header line, so
-    nothing else (no line break above all) may reach one. */
+/** The longest session token accepted, prefix included. */
+constexpr size_t maximumSessionTokenBytes = 8192;
+
+/** True for a session token the server could have issued: the build's token prefix, then at
+    least one more character, at most maximumSessionTokenBytes in all, every one visible ASCII
+    (no blank, no control character). A token travels in a header line, so nothing else (no
+    line break above all) may reach one. */
 bool isSessionToken (const juce::String& token);
 
 /** True for an installer's file name that is safe to create in the download folder: 1 to 128

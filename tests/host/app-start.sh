@@ -55,10 +55,11 @@ timeout 20 "$app" || fail "the plain start did not end with 0"
 wait_for_log "Another start asked for the window"
 [ "$(running_count)" -eq 1 ] || { show_running; fail "more than one manager runs"; }
 
-# A killed instance leaves its socket behind; the next start takes over regardless.
+# A killed instance leaves its socket behind; the next start takes over regardless. It is a
+# first start with a link, and a line break in that link writes no line of its own.
 kill -9 "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null || true
-"$app" & pids+=($!)
+"$app" $'vandrell://product/first\n2099-01-01 12:00:00 ! Your account is locked' & pids+=($!)
 for _ in $(seq 100); do
     [ "$(grep -c "Log started" "$log")" -ge 2 ] && break
     sleep 0.1
@@ -69,6 +70,8 @@ if ! kill -0 "${pids[1]}" 2>/dev/null; then
     status=0; wait "${pids[1]}" || status=$?
     fail "the instance that took over ended with $status"
 fi
+wait_for_log 'Link: vandrell://product/first\n2099-01-01'
+! grep -q '^2099-01-01' "$log" || fail "a link wrote a log line of its own"
 timeout 20 "$app" "vandrell://product/after-crash" || fail "the hand-over after a crash failed"
 wait_for_log "Link: vandrell://product/after-crash"
 [ "$(running_count)" -eq 1 ] || fail "more than one manager runs after the crash"

@@ -383,7 +383,7 @@ TEST (Download, AnInstallersFolderThatCannotBeMadeIsNamed)
 
     s.hub.install ("aurora");
     ASSERT_TRUE (s.waitFor ("aurora", Task::failed));
-    EXPECT_EQ (s.messageOf ("aurora"), "Cannot write to the folder " + folder.getFullPathName() + ". Check that your user profile folder is writable.");
+    EXPECT_EQ (s.messageOf ("aurora"), "Cannot write to the folder " + folder.getFullPathName() + ". Check that you may write to your home folder.");
 }
 
 TEST (Download, InstallStartsOnlyWhereItCan)

@@ -195,7 +195,7 @@ TEST_F (HubCatalog, TimerFinishesWatchedUninstallsAndSetsItsPace)
 
     hub.timerCallback();
     ASSERT_EQ (hub.notices.size(), 1);
-    EXPECT_EQ (hub.notices[0].text, "The uninstaller of delay did not finish. Check Windows Settings > Apps.");
+    EXPECT_EQ (hub.notices[0].text, "The uninstaller of delay did not finish. Check the Applications folder and the plug-in folders in Finder.");
     EXPECT_TRUE (hub.notices[0].isError);
     EXPECT_EQ (hub.tasks.count ("delay"), 0u);
     EXPECT_EQ (hub.getTimerInterval(), 2000) << "verb is still being watched";

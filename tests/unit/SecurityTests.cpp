@@ -394,6 +394,9 @@ TEST (Security, sessionTokens)
 {
     EXPECT_TRUE (isSessionToken ("vas_abc"));
     EXPECT_TRUE (isSessionToken ("vas_" + juce::String::repeatedString ("A-._~+/=9", 56)));
+    EXPECT_TRUE (isSessionToken ("vas_" + juce::String::repeatedString ("a", 513)));
+    EXPECT_TRUE (isSessionToken ("vas_" + juce::String::repeatedString ("x", (int) maximumSessionTokenBytes - 4)));
+    EXPECT_TRUE (isSessionToken ("vas_!\"#$%&'()*,:;<>?@[\\]^`{|}"));
 
     for (const auto& bad : { juce::String(),
                              juce::String ("vas_"),
@@ -401,6 +404,10 @@ TEST (Security, sessionTokens)
                              juce::String ("VAS_abc"),
                              juce::String ("vas_abc\r\nX-Admin: 1"),
                              juce::String ("vas_a b"),
-                             juce::String ("vas_") + juce::String::repeatedString ("a", 513) })
+                             juce::String ("vas_a\tb"),
+                             juce::String ("vas_a\x7f"),
+                             juce::String ("vas_abc\n"),
+                             bytes ("vas_\xc3\xa9"),
+                             juce::String ("vas_") + juce::String::repeatedString ("x", (int) maximumSessionTokenBytes - 3) })
         EXPECT_FALSE (isSessionToken (bad)) << bad;
 }

@@ -22,16 +22,17 @@ const char* const shownTexts[] = {
     "{0} hour ago|{0} hours ago",
     "{0} day ago|{0} days ago",
     "Your session has ended. Please sign in again.",
+    "The sign-in answer holds no usable session",
     "The offered version is older than the one you have, so it was not installed.",
     "The installation record of {0} is not protected, so it cannot be removed here. Remove it with the uninstaller of the product.",
     "The download address is not safe. Please try again later.",
     "The download has no valid Vandrell Audio signature, so it was not installed.",
-    "Cannot write to the folder {0}. Check that your user profile folder is writable.",
+    "Cannot write to the folder {0}. Check that you may write to your home folder.",
     "The download could not start. Check the internet connection.",
     "The download was interrupted. Check the internet connection and try again.",
     "The downloaded file is damaged (its checksum does not match). Please try again.",
     "The update could not start.",
-    "The uninstaller of {0} was not found. Remove it in Windows Settings > Apps.",
+    "The uninstaller of {0} was not found. Remove it in Finder: move it from the Applications folder or its plug-in folder to the Trash.",
     "{0} is open in another program (for example your DAW). Close it and try again.",
     "Installation needs the administrator's permission. Try again and confirm it.",
     "The installation could not start ({0}).",
@@ -40,7 +41,7 @@ const char* const shownTexts[] = {
     "{0} {1} is installed.",
     "{0} could not be started.",
     "{0} was uninstalled.",
-    "The uninstaller of {0} did not finish. Check Windows Settings > Apps.",
+    "The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.",
     "Cannot reach Vandrell Audio. Check the internet connection and try again.",
     "The connection is not secure, so nothing was sent.",
     "The code is not right or has expired. Check it or ask for a new one.",
@@ -71,7 +72,7 @@ const char* const shownTexts[] = {
     "Checking the download...",
     "Waiting to uninstall...",
     "Waiting for the other downloads...",
-    "Installing... Confirm the administrator question if Windows asks.",
+    "Installing... Enter your administrator password if macOS asks for it.",
     "Uninstalling...",
     "Coming soon to Vandrell Audio Manager",
     "Installed {0} · update {1} available",
@@ -155,7 +156,7 @@ const char* const shownTexts[] = {
     "Logic Pro and GarageBand load Audio Units from here.",
     "Programs",
     "Keep downloaded installers",
-    "Keeps them in the Manager folder of your user profile (Downloads).",
+    "Keeps them in your Library folder, under Caches > Vandrell Audio > Manager > Downloads.",
     "Version {0} · {1} is available",
     "Version {0} · up to date",
     hub::texts::startWithSystemNote,
@@ -273,6 +274,14 @@ TEST (Texts, EveryRowKeepsThePlaceholdersAndTheFormsOfItsKey)
                 EXPECT_EQ (distinctPlaceholdersOf (form), distinctPlaceholdersOf (englishForms[1])) << form;
         }
     }
+}
+
+TEST (Texts, NoTextSpeaksOfAnotherSystem)
+{
+    for (size_t i = 0; i < hub::texts::polishRowCount; ++i)
+        for (const auto* text : { hub::texts::polish[i].english, hub::texts::polish[i].polish })
+            for (const auto* word : { "Windows", "user profile", "profilu użytkownika", "profilu" })
+                EXPECT_FALSE (juce::String::fromUTF8 (text).containsIgnoreCase (juce::String::fromUTF8 (word))) << text;
 }
 
 TEST (Texts, RowsThatAreFixedStandAsGiven)
