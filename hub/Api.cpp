@@ -153,7 +153,7 @@ ApiResult Api::post (const juce::String& path,
 {
     return send (base + "/" + path,
                  true,
-                 juce::JSON::toString (json, true, 15),
+                 security::writeJson (json),
                  token.has_value() ? *token : session());
 }
 

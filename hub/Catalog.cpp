@@ -256,7 +256,7 @@ void Hub::saveCache (const juce::var& catalog, const juce::var& account)
     cache->setProperty ("saved_at", nowSeconds());
 
     // A cache that cannot be written only costs the offline start its library.
-    platform::replaceFileText (secure::libraryCacheFile(), juce::JSON::toString (juce::var (cache), true));
+    platform::replaceFileText (secure::libraryCacheFile(), security::writeJson (juce::var (cache)));
 }
 
 void Hub::rescanInstalled()

@@ -27,6 +27,6 @@ void Hub::saveHubInstalls()
     for (const auto& [code, sha256] : hubInstalls)
         record->setProperty (code, sha256);
 
-    platform::replaceFileText (hubInstallsFile(), juce::JSON::toString (juce::var (record)));
+    platform::replaceFileText (hubInstallsFile(), security::writeJson (juce::var (record), false));
 }
 } // namespace hub

@@ -65,7 +65,7 @@ bool save (const StoredSession& session, SessionStore& store)
     auto* item = new juce::DynamicObject();
     item->setProperty ("token", session.token);
     item->setProperty ("email", session.email);
-    return store.write (juce::JSON::toString (juce::var (item), true));
+    return store.write (security::writeJson (juce::var (item)));
 }
 
 bool save (const StoredSession& session)

@@ -15,7 +15,7 @@ void readText (const juce::var& json, const char* key, juce::String& field)
         return;
 
     const auto& value = json[key];
-    field = value.isObject() || value.isArray() ? juce::JSON::toString (value, true) : value.toString();
+    field = value.isObject() || value.isArray() ? security::writeJson (value) : value.toString();
 }
 
 void readFlag (const juce::var& json, const char* key, bool& field)
@@ -69,7 +69,7 @@ juce::String Settings::toJson() const
     object->setProperty ("last_email", lastEmail);
     object->setProperty ("welcomed", welcomed);
 
-    return juce::JSON::toString (juce::var (object), false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    return security::writeJson (juce::var (object), false).replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
 
 bool Settings::save() const

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "hub/Config.h"
+#include "platform/Security.h"
 #include "platform/host/SystemInfo.h"
 
 #include <unistd.h>
@@ -31,7 +32,7 @@ juce::String locationsText (const juce::File& vandrellFolder, const juce::File& 
     object->setProperty ("vst3_folder", vst3Folder.getFullPathName());
     object->setProperty ("written_by", "Vandrell Audio Manager");
 
-    return juce::JSON::toString (juce::var (object), false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    return security::writeJson (juce::var (object), false).replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
 } // namespace
 

@@ -25,9 +25,11 @@ juce::String wellFormed (const juce::String& text);
 constexpr int maximumJsonDepth = 128;
 
 /** Parses outside JSON text into an object or an array. Only strict JSON (RFC 8259, well-formed
-    UTF-8, no comments, no single quotes, no trailing commas) nested at most maximumJsonDepth
-    deep is accepted: it is judged by a non-recursive reader before the framework's parser,
-    which is lenient and recurses once per level, ever sees it. On failure, result is void. */
+    UTF-8, no comments, no single quotes, no trailing commas, no member without a name, no NUL
+    in a text) nested at most maximumJsonDepth deep is accepted. A non-recursive reader does
+    the work; the framework's parser, lenient and recursive, never sees outside text. Numbers
+    come out as that parser makes them: int below 2^31, else int64, double with a fraction or
+    an exponent. On failure, result is void. */
 juce::Result parseJson (const juce::String& text, juce::var& result);
 
 /** The same, answering the parsed value, or void for text that is not acceptable JSON. */
@@ -37,6 +39,12 @@ juce::var parseJson (const juce::String& text);
     outside the 64-bit range (1e300), or anything but a number. The framework's own cast of
     such a double is undefined behaviour. */
 int64_t wholeNumber (const juce::var& value, int64_t fallback = 0);
+
+/** Writes a value as JSON like juce::JSON::toString, but always valid JSON: the framework
+    writes the bell character as "\a", which no strict reader (a plug-in reading the
+    locations file, parseJson on the next start) accepts; it becomes "\u0007". Every JSON
+    text the manager writes or sends goes through here. */
+juce::String writeJson (const juce::var& value, bool allOnOneLine = true, int maximumDecimalPlaces = 15);
 
 /** True for 1 to 64 characters of "abcdefghijklmnopqrstuvwxyz0123456789-". */
 bool isValidProductCode (const juce::String& text);

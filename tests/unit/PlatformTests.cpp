@@ -1,5 +1,6 @@
 #include "hub/Config.h"
 #include "platform/Platform.h"
+#include "platform/Security.h"
 #include "platform/host/SystemInfo.h"
 #include "tests/support/TempHome.h"
 
@@ -74,6 +75,28 @@ TEST (PlatformFiles, ReplaceWritesUtf8WithCrlfAndLeavesNothingBeside)
     // A parent that is a file cannot hold it: a clear failure, and the file stays as it was.
     EXPECT_FALSE (platform::replaceFileText (file.getChildFile ("inner.json"), "x"));
     EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST (PlatformLocations, AFolderNameWithEveryControlCharacterIsStillValidJson)
+{
+    TempHome home;
+    juce::String name ("/Users/Shared/Vandrell ");
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        name += juce::String::charToString (c);
+    name += juce::String::charToString (127) + "\"end";
+    const juce::File folder (name);
+
+    platform::writeLocations (folder, platform::standardVst3Folder());
+
+    // A strict reader, as a plug-in has; the framework's own reader takes "\a" too. What it
+    // read comes back in plain ASCII escapes.
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray { "python3", "-c", "import json, sys\n"
+                                                                     "print(json.dumps(json.load(open(sys.argv[1], encoding='utf-8'))['vandrell_folder']))\n",
+                                                   platform::locationsFile().getFullPathName() }));
+    const auto output = python.readAllProcessOutput();
+    ASSERT_EQ (python.getExitCode(), 0u) << output;
+    EXPECT_EQ (hub::security::parseJson ("[" + output + "]")[0].toString(), folder.getFullPathName());
 }
 
 TEST (PlatformLocations, WrittenInTheFrameworkFormOnlyWhenTheTextChanges)

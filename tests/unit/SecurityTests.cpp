@@ -111,6 +111,8 @@ TEST (Security, onlyStrictJsonReachesTheParser)
         { "\"text\"", false },
         { "1", false },
         { R"(["\ud800"])", false },
+        { R"({"": 1})", false },
+        { R"(["a\u0000b"])", false },
         { "", false },
     };
 
@@ -118,6 +120,42 @@ TEST (Security, onlyStrictJsonReachesTheParser)
         EXPECT_EQ (parseJson (text, result).wasOk(), accepted) << text;
 
     EXPECT_TRUE (parseJson (bytes ("[\"\xc0\xaf\"]")).isVoid());
+
+    // A character beyond the first 65536 arrives whole, from its escapes as from its bytes.
+    const auto key = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9");
+    EXPECT_EQ (parseJson (R"(["\ud83c\udfb9"])")[0].toString(), key);
+    EXPECT_EQ (parseJson ("[\"" + key + "\"]")[0].toString(), key);
+
+    // Numbers in the forms the rest of the manager expects.
+    const auto numbers = parseJson ("[2147483647, 2147483648, -2147483648, 9223372036854775807, 18446744073709551615, 1.5, 1e3]");
+    EXPECT_TRUE (numbers[0].isInt());
+    EXPECT_TRUE (numbers[1].isInt64());
+    EXPECT_EQ ((juce::int64) numbers[2], -2147483648LL);
+    EXPECT_EQ ((juce::int64) numbers[3], std::numeric_limits<juce::int64>::max());
+    EXPECT_TRUE (numbers[4].isDouble());
+    EXPECT_TRUE (numbers[5].isDouble());
+    EXPECT_TRUE (numbers[6].isDouble());
+}
+
+TEST (Security, writtenJsonIsStrictJsonAndReadsBackTheSame)
+{
+    juce::String text;
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+        text += juce::String::charToString (c);
+    text += "\\a \\\\a " + juce::String::fromUTF8 ("\xc5\x81\xf0\x9f\x8e\xb9");
+
+    const auto value = parseJson (R"({"list": [1, 2.5, true, null]})");
+    value.getDynamicObject()->setProperty ("text", text);
+
+    for (const bool oneLine : { true, false })
+    {
+        const auto written = writeJson (value, oneLine);
+        EXPECT_FALSE (written.contains ("\\a\"")) << written;
+        const auto read = parseJson (written);
+        ASSERT_TRUE (read.isObject()) << written;
+        EXPECT_EQ (read["text"].toString(), text);
+        EXPECT_EQ (juce::JSON::toString (read["list"]), juce::JSON::toString (value["list"]));
+    }
 }
 
 TEST (Security, wholeNumbersOnlyInRange)
