@@ -27,6 +27,11 @@ juce::String releaseMessage (const juce::String& product,
     Answers true and the bytes in `out` on success; `out` is emptied on failure. */
 bool decodeBase64Url (const juce::String& text, juce::MemoryBlock& out);
 
+/** True for a 32-byte Ed25519 public key that encodes a point of small order (1, 2, 4 or 8),
+    in any of its encodings: under such a key one forged signature passes for many texts, so
+    no signature is ever checked with one. A placeholder key such as 64 zeros is one of them. */
+bool isSmallOrderKey (const uint8_t* publicKey);
+
 /** The Ed25519 check of RFC 8032 for a 32-byte public key and a 64-byte signature. */
 bool checkEd25519 (const uint8_t* publicKey, const void* message, size_t messageSize, const uint8_t* signature);
 

@@ -306,6 +306,52 @@ TEST (ReleaseCheck, keyTablesChooseTheNamedKey)
     EXPECT_FALSE (byDevelopmentKey.verifies (table, 3));
 }
 
+TEST (ReleaseCheck, aKeyOfSmallOrderAcceptsNothing)
+{
+    // Every encoding of a point of order 1, 2, 4 or 8, with and without the sign bit, and the
+    // ones with y at or past the field's prime that mean the same points.
+    const char* const smallOrder[] = {
+        "0000000000000000000000000000000000000000000000000000000000000000",
+        "0000000000000000000000000000000000000000000000000000000000000080",
+        "0100000000000000000000000000000000000000000000000000000000000000",
+        "0100000000000000000000000000000000000000000000000000000000000080",
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+        "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa",
+        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+    };
+
+    // The forgery such a key takes for every text: R the neutral point, S zero.
+    uint8_t forged[64] {};
+    forged[0] = 1;
+
+    for (const auto* hex : smallOrder)
+    {
+        SCOPED_TRACE (hex);
+        const auto bytes = fromHex (hex);
+        EXPECT_TRUE (isSmallOrderKey (bytesOf (bytes)));
+
+        hub::config::ReleaseKey table[1] {};
+        table[0].id = 1;
+        std::memcpy (table[0].publicKey, bytes.getData(), 32);
+
+        for (const auto* version : { "1.0.0", "1.0.1", "1.0.2", "1.0.3" })
+        {
+            Release release;
+            release.version = version;
+            release.signature = toBase64Url (forged, sizeof (forged));
+            EXPECT_FALSE (release.verifies (table, 1)) << version;
+        }
+    }
+
+    EXPECT_FALSE (isSmallOrderKey (hub::config::releaseKeys[0].publicKey));
+    EXPECT_FALSE (isSmallOrderKey (bytesOf (fromHex (rfc8032Vectors[1].publicKey))));
+}
+
 TEST (ReleaseCheck, base64UrlDecoding)
 {
     juce::MemoryBlock out;
