@@ -40,7 +40,7 @@ juce::String statusLine (const Product& product, const Task* anyTask, bool& isEr
             case Task::ready:
                 return task->uninstall ? tr ("Waiting to uninstall...") : tr ("Waiting for the other downloads...");
             case Task::installing:
-                return tr ("Installing... Enter your administrator password if macOS asks for it.");
+                return tr ("Installing... macOS may ask for your password.");
             case Task::uninstalling:
                 return tr ("Uninstalling...");
             case Task::failed:

@@ -341,7 +341,7 @@ void SettingsView::Content::paint (juce::Graphics& g)
     const auto lright = v.locationsArea.getRight() - 24.0f;
     g.setColour (colour::line);
     g.fillRect (juce::Rectangle<float> (lx, v.keepY - 8.0f, lright - lx, 1.0f));
-    paintRow (g, tr ("Keep downloaded installers"), tr ("Keeps them in the Manager folder of your user profile (Downloads)."), lx, v.keepY + 4.0f, (float) v.keepSwitch.getX() - lx - 20.0f);
+    paintRow (g, tr ("Keep downloaded installers"), tr ("Keeps them in Library > Caches > Vandrell Audio > Manager > Downloads."), lx, v.keepY + 4.0f, (float) v.keepSwitch.getX() - lx - 20.0f);
 
     const auto card = v.versionArea;
     const auto cy = card.getCentreY();

@@ -91,7 +91,7 @@ TEST (CardActions, StatusLineAndActionsForEveryState)
         { "verifying", { .state = Task::verifying }, "Checking the download...", false, "Checking", Icon::none, Style::secondary, false, true, -1.0, "" },
         { "ready install", { .state = Task::ready }, "Waiting for the other downloads...", false, "Waiting", Icon::none, Style::secondary, false, true, -1.0, "Cancel" },
         { "ready uninstall", { .installed = "1.0.0", .state = Task::ready, .uninstallTask = true }, "Waiting to uninstall...", false, "Waiting", Icon::none, Style::secondary, false, true, -1.0, "Cancel" },
-        { "installing", { .state = Task::installing }, "Installing... Enter your administrator password if macOS asks for it.", false, "Installing", Icon::none, Style::secondary, false, true, -1.0, "" },
+        { "installing", { .state = Task::installing }, "Installing... macOS may ask for your password.", false, "Installing", Icon::none, Style::secondary, false, true, -1.0, "" },
         { "uninstalling", { .installed = "1.0.0", .state = Task::uninstalling, .uninstallTask = true }, "Uninstalling...", false, "Removing", Icon::none, Style::secondary, false, true, -1.0, "" },
         { "failed install", { .state = Task::failed }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
         { "failed uninstall", { .installed = "1.0.0", .state = Task::failed, .uninstallTask = true }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
