@@ -64,6 +64,9 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     // Every start rewrites the agent, so it always names the executable that ran last.
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);
 
+    window = std::make_unique<HubWindow> (*hub);
+    tray = std::make_unique<HubTray> (*hub, [this] { showMainWindow(); });
+
     if (! request.background)
         showMainWindow();
     else
@@ -78,10 +81,8 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
 
 void HubApplication::showMainWindow()
 {
-    // The window and the menu-bar icon arrive with the views: make the window visible,
-    // un-minimise it, bring it to the front with the keyboard focus and give it a dark title
-    // bar here. Until then the Hub hears what the shown window would tell it.
-    hub->setWindowVisible (true);
+    if (window != nullptr)
+        window->showAndFront();
 }
 
 void HubApplication::shutdown()
@@ -94,8 +95,13 @@ void HubApplication::shutdown()
         return;
     }
 
+    // The icon and the window go before the model they show; later starts are no longer
+    // heard once the window is gone.
+    tray.reset();
+    window.reset();
     channel.reset();
     hub.reset();
+    juce::Logger::writeToLog ("Stopped");
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Logger::setCurrentLogger (nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HubTray.h"
+#include "app/HubWindow.h"
 #include "hub/Config.h"
 #include "hub/Hub.h"
 #include "platform/StartRequest.h"
@@ -30,6 +32,8 @@ private:
     vandrell::ui::LookAndFeel lookAndFeel;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<hub::Hub> hub;
+    std::unique_ptr<HubWindow> window;
+    std::unique_ptr<HubTray> tray;
     std::unique_ptr<hub::platform::host::InstanceChannel> channel;
     bool initialiseCalled = false;
 };

@@ -1,0 +1,97 @@
+#include "app/HubWindow.h"
+
+#include "platform/Platform.h"
+#include "toolkit/Theme.h"
+#include "ui/WindowPlace.h"
+
+namespace
+{
+constexpr int minimumWidth = 1000;
+constexpr int minimumHeight = 680;
+
+juce::Rectangle<int> startingPlace()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    juce::Array<juce::Rectangle<int>> screens;
+    for (const auto& display : displays.displays)
+        screens.add (display.userArea);
+
+    auto main = juce::Rectangle<int> (0, 0, 1240, 820);
+    if (const auto* primary = displays.getPrimaryDisplay())
+        main = primary->userArea;
+
+    return hub::ui::windowPlace::choose (hub::ui::windowPlace::load(), screens, main, { minimumWidth, minimumHeight });
+}
+} // namespace
+
+HubWindow::HubWindow (hub::Hub& h)
+    : juce::DocumentWindow ("Vandrell Audio Manager", vandrell::ui::colour::bg, juce::DocumentWindow::allButtons),
+      hub (h)
+{
+    setUsingNativeTitleBar (true);
+    main = new hub::ui::MainComponent (hub);
+    setContentOwned (main, false);
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, 4000, 3000);
+    setBounds (startingPlace());
+    juce::Logger::writeToLog ("Window created");
+}
+
+HubWindow::~HubWindow()
+{
+    keepPlace();
+    juce::Logger::writeToLog ("Window released");
+}
+
+void HubWindow::keepPlace()
+{
+    // A window never shown still stands at its starting place: nothing new to keep.
+    if (everShown && ! isMinimised() && ! isFullScreen())
+        hub::ui::windowPlace::save (getBounds());
+}
+
+void HubWindow::showAndFront()
+{
+    setVisible (true);
+    if (isMinimised())
+        setMinimised (false);
+    toFront (true);
+    hub::platform::useDarkTitleBar (*this);
+}
+
+void HubWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    const auto showing = isShowing();
+    everShown = everShown || showing;
+    hub.setWindowVisible (showing);
+    if (showing)
+        hub::platform::useDarkTitleBar (*this);
+}
+
+void HubWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    if (isActiveWindow())
+        hub.setWindowVisible (true);
+}
+
+void HubWindow::closeButtonPressed()
+{
+    keepPlace();
+
+    if (! hub.settings.launchAtLogin)
+    {
+        juce::JUCEApplicationBase::getInstance()->systemRequestedQuit();
+        return;
+    }
+
+    setVisible (false);
+    hub.setWindowVisible (false);
+    juce::Logger::writeToLog ("Window hidden; the manager stays in the menu bar");
+    if (! hub.settings.welcomed)
+    {
+        hub.settings.welcomed = true;
+        hub.settings.save();
+    }
+}

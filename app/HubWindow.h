@@ -1,0 +1,41 @@
+#pragma once
+
+#include "hub/Hub.h"
+#include "ui/MainComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The manager's one document window, holding the main component. Closing it quits the
+    manager, or only hides it when the manager starts with the system and so stays in the
+    menu bar. It opens where the user last left it. */
+class HubWindow final : public juce::DocumentWindow
+{
+public:
+    /** The window for this Hub, at its remembered or default place; not yet visible. */
+    explicit HubWindow (hub::Hub& hub);
+
+    /** Keeps the window's place for the next start. */
+    ~HubWindow() override;
+
+    /** Makes the window visible, un-minimised and frontmost with the keyboard focus. */
+    void showAndFront();
+
+    /** The main component inside. */
+    hub::ui::MainComponent& content() noexcept { return *main; }
+
+    /** @internal */
+    void visibilityChanged() override;
+    /** @internal */
+    void activeWindowStatusChanged() override;
+    /** @internal */
+    void closeButtonPressed() override;
+
+private:
+    void keepPlace();
+
+    hub::Hub& hub;
+    hub::ui::MainComponent* main = nullptr;
+    bool everShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubWindow)
+};

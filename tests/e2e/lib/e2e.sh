@@ -1,0 +1,283 @@
+# The end-to-end harness: sourced by every scenario in tests/e2e/ (see README.md there).
+#
+#   source "$(dirname "$0")/lib/e2e.sh"     # first line of a scenario, called with BUILD_DIR
+#
+# Re-runs the scenario inside its own stand-in host with a desktop (tools/mac-host --xvfb:
+# Xvfb, openbox, trayer), its own state in BUILD/e2e/state/NAME, its own display and network;
+# then gives it helpers to start the reference server and the real application, wait for
+# conditions, drive the window with xdotool and keep screenshots in BUILD/e2e/NAME*.png.
+# shellcheck shell=bash
+
+set -uo pipefail
+
+e2e_name=$(basename "$0" .sh)
+e2e_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+
+if [ "${E2E_INSIDE:-}" != 1 ]; then
+    e2e_build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+    e2e_state="$e2e_build/e2e/state/$e2e_name"
+    rm -rf "$e2e_state"
+    mkdir -p "$e2e_state"
+    rm -f "$e2e_build/e2e/$e2e_name".png "$e2e_build/e2e/$e2e_name"-*.png
+    exec env E2E_INSIDE=1 E2E_BUILD="$e2e_build" "$e2e_root/tools/mac-host" --xvfb --state "$e2e_state" \
+        --rw "$e2e_build" -- bash "$0" "$@"
+fi
+
+#===========================================================================================
+# Inside the stand-in host from here on.
+
+build=$E2E_BUILD
+shots="$build/e2e"
+mkdir -p "$shots"
+app="$build/bin/vandrell-audio-manager"
+log="$HOME/Library/Logs/Vandrell Audio/Manager/Logs/manager.log"
+settings_file="$HOME/Library/Application Support/Vandrell Audio/Manager/settings.json"
+window_file="$HOME/Library/Application Support/Vandrell Audio/Manager/window.json"
+server_state="$MAC_HOST_STATE/server"
+requests="$server_state/requests.jsonl"
+mail_sink="$server_state/mail.jsonl"
+app_pid=
+window=
+e2e_server_started=
+
+# The shortest and the longest wait for a condition, in tenths of a second.
+E2E_TIMEOUT=${E2E_TIMEOUT:-300}
+
+e2e_cleanup()
+{
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill -9 "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    [ -n "$e2e_server_started" ] && "$e2e_root/scripts/server" stop --state "$server_state" >/dev/null 2>&1
+    return 0
+}
+trap e2e_cleanup EXIT
+
+#-------------------------------------------------------------------------------------------
+# Results
+
+# Keeps a screenshot of the whole desktop as BUILD/e2e/NAME.png, or NAME-SUFFIX.png.
+e2e_shot()
+{
+    local file="$shots/$e2e_name${1:+-$1}.png"
+    import -window root "$file" 2>/dev/null && echo "e2e: screenshot $file"
+}
+
+# Ends the scenario as failed: says why, keeps a screenshot and shows the log's end.
+e2e_fail()
+{
+    echo "FAIL ($e2e_name): $*"
+    e2e_shot failure
+    if [ -f "$log" ]; then
+        echo "--- the manager's log:"
+        tail -n 40 "$log"
+    fi
+    exit 1
+}
+
+# Ends the scenario as passed.
+e2e_pass()
+{
+    echo "e2e $e2e_name: ok"
+    exit 0
+}
+
+#-------------------------------------------------------------------------------------------
+# Waiting: every wait polls a condition; nothing sleeps for a fixed time to let things happen.
+
+# e2e_wait DESCRIPTION COMMAND [ARG]...: runs COMMAND until it succeeds, or fails the scenario.
+e2e_wait()
+{
+    local description=$1 i
+    shift
+    for ((i = 0; i < E2E_TIMEOUT; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "timed out waiting for $description"
+}
+
+# e2e_wait_gone DESCRIPTION COMMAND [ARG]...: the same, until COMMAND fails.
+e2e_wait_gone()
+{
+    local description=$1 i
+    shift
+    for ((i = 0; i < E2E_TIMEOUT; i++)); do
+        "$@" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    e2e_fail "timed out waiting until no longer: $description"
+}
+
+e2e_log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
+
+# Waits for a line of the manager's log that holds TEXT.
+e2e_wait_log() { e2e_wait "the log line '$1'" e2e_log_has "$1"; }
+
+e2e_request_has() { grep -qE -- "$1" "$requests" 2>/dev/null; }
+
+# Waits for a request recorded by the server that matches the extended regular expression.
+e2e_wait_request() { e2e_wait "a request matching '$1'" e2e_request_has "$1"; }
+
+# Waits for a file to exist.
+e2e_wait_file() { e2e_wait "the file $1" test -e "$1"; }
+
+# A value of the settings file, as JSON text ("true", "\"pl\"", ...), or nothing.
+e2e_setting()
+{
+    python3 -c 'import json,sys; v=json.load(open(sys.argv[1])).get(sys.argv[2]); print(json.dumps(v) if v is not None else "")' \
+        "$settings_file" "$1" 2>/dev/null
+}
+
+# Writes settings before the manager starts: e2e_settings '{"launch_at_login": true}'.
+e2e_settings()
+{
+    mkdir -p "$(dirname "$settings_file")"
+    printf '%s\n' "$1" > "$settings_file"
+}
+
+#-------------------------------------------------------------------------------------------
+# The reference server and the application
+
+# Starts the reference server (with the demo catalog) for this scenario only.
+e2e_start_server()
+{
+    "$e2e_root/scripts/server" start --state "$server_state" --build "$build" "$@" >/dev/null ||
+        e2e_fail "the reference server did not start"
+    e2e_server_started=1
+}
+
+# Signs EMAIL in through the Hub, with the code from the server's mail sink; the session is
+# kept in the credential store, so a manager started afterwards is signed in. Before the
+# first start of the manager, or with it quit.
+e2e_sign_in()
+{
+    "$build/bin/e2e-sign-in" "$mail_sink" "$1" || e2e_fail "signing in $1 failed"
+}
+
+# Starts the manager with ARGS in the background; $app_pid is its process.
+e2e_start_app()
+{
+    "$app" "$@" > "$MAC_HOST_STATE/app.out" 2>&1 &
+    app_pid=$!
+    e2e_wait "the manager's log" test -s "$log"
+}
+
+e2e_app_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
+
+# Waits until the manager has ended, and checks it ended with status 0.
+e2e_wait_app_exit()
+{
+    e2e_wait_gone "the manager to end" e2e_app_running
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" = 0 ] || e2e_fail "the manager ended with status $status"
+}
+
+# The main window's id, if it is mapped.
+e2e_find_window() { xdotool search --onlyvisible --name '^Vandrell Audio Manager$' 2>/dev/null | head -n 1; }
+
+# The same window found twice in a row: the framework may replace the native window while
+# it sets the window up.
+e2e_settled_window()
+{
+    local first
+    first=$(e2e_find_window)
+    [ -n "$first" ] || return 1
+    sleep 0.1
+    [ "$(e2e_find_window)" = "$first" ] && xwininfo -id "$first" >/dev/null 2>&1
+}
+
+# Waits for the main window to be mapped and keeps its id in $window.
+e2e_wait_window()
+{
+    e2e_wait "the main window" e2e_settled_window
+    window=$(e2e_find_window)
+}
+
+e2e_window_shown() { [ -n "$(e2e_find_window)" ]; }
+
+# Waits until no main window is mapped.
+e2e_wait_window_hidden() { e2e_wait_gone "the main window to hide" e2e_window_shown; }
+
+# Sets X, Y (the client area's top-left on the screen), WIDTH and HEIGHT of the main window.
+e2e_geometry()
+{
+    local info
+    info=$(xwininfo -id "${window:?no window}") || e2e_fail "the window is gone"
+    X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    WIDTH=$(awk '/Width:/ { print $NF }' <<<"$info")
+    HEIGHT=$(awk '/Height:/ { print $NF }' <<<"$info")
+}
+
+# Clicks the close button of the window manager's title bar (the rightmost button).
+e2e_close_window()
+{
+    e2e_geometry
+    local left right top bottom
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    xdotool mousemove --sync $((X + WIDTH + right - 11)) $((Y - top / 2 - 1)) click 1 ||
+        e2e_fail "cannot click the close button"
+}
+
+# Sets SCREEN_WIDTH and SCREEN_HEIGHT.
+e2e_screen()
+{
+    read -r SCREEN_WIDTH SCREEN_HEIGHT < <(xdotool getdisplaygeometry)
+}
+
+# Clicks at X Y in the main window's content (logical pixels from its top-left corner).
+e2e_click()
+{
+    xdotool mousemove --window "${window:?no window}" --sync "$1" "$2" click 1 ||
+        e2e_fail "cannot click at $1 $2"
+}
+
+# Moves the mouse to X Y in the main window's content.
+e2e_hover() { xdotool mousemove --window "${window:?no window}" --sync "$1" "$2"; }
+
+# Types text into the focused control.
+e2e_type() { xdotool type --delay 20 -- "$1"; }
+
+# Presses keys (xdotool names: Escape, Return, Tab, ctrl+a, ...).
+e2e_key() { xdotool key --delay 40 "$@"; }
+
+# Resizes the main window's content to WIDTH HEIGHT through the window manager.
+e2e_resize() { xdotool windowsize --sync "${window:?no window}" "$1" "$2" 2>/dev/null || xdotool windowsize "$window" "$1" "$2"; }
+
+#-------------------------------------------------------------------------------------------
+# The menu-bar icon: a window the tray took in at the top right of the screen.
+
+e2e_find_tray_icon()
+{
+    local w
+    for w in $(xdotool search --class 'Vandrell Audio Manager' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "" ] || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# Clicks the menu-bar icon, which opens its menu.
+e2e_click_tray_icon()
+{
+    e2e_wait "the menu-bar icon" e2e_find_tray_icon
+    local icon
+    icon=$(e2e_find_tray_icon)
+    xdotool mousemove --window "$icon" --sync 0 10 click 1 || e2e_fail "cannot click the menu-bar icon"
+}
+
+# Picks item N (1 = first) of the menu-bar icon's open menu with the keyboard.
+e2e_tray_menu_choose()
+{
+    local n=$1 keys=() i
+    e2e_wait "the icon's menu" e2e_menu_open
+    for ((i = 0; i < n; i++)); do keys+=(Down); done
+    xdotool key --delay 60 "${keys[@]}" Return
+}
+
+# True while a pop-up menu of the manager is on the screen.
+e2e_menu_open() { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null)" ]; }

@@ -1,0 +1,221 @@
+#include "hub/Hub.h"
+#include "hub/Texts.h"
+#include "tests/support/FakeSessionStore.h"
+#include "tests/support/Mouse.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/Shots.h"
+#include "tests/support/TempHome.h"
+#include "toolkit/Theme.h"
+#include "ui/MainComponent.h"
+
+#include <gtest/gtest.h>
+
+using Page = hub::ui::MainComponent::Page;
+namespace colour = vandrell::ui::colour;
+
+namespace
+{
+hub::Product product (const juce::String& code, bool withUpdate)
+{
+    hub::Product p;
+    p.code = code;
+    p.name = code;
+    hub::Release release;
+    release.version = withUpdate ? "2.0.0" : "1.0.0";
+    p.release = release;
+    hub::Receipt receipt;
+    receipt.product = code;
+    receipt.version = "1.0.0";
+    p.receipt = receipt;
+    return p;
+}
+
+class MainComponentTest : public ::testing::Test
+{
+protected:
+    MainComponentTest()
+    {
+        hub.phase = hub::Hub::Phase::signedIn;
+        hub.account.email = "anna@example.test";
+        main.setSize (1240, 820);
+    }
+
+    void setProducts (int withUpdates, int without)
+    {
+        hub.products.clear();
+        for (int i = 0; i < withUpdates; ++i)
+            hub.products.add (product ("u" + juce::String (i), true));
+        for (int i = 0; i < without; ++i)
+            hub.products.add (product ("p" + juce::String (i), false));
+        main.refreshFromHub();
+    }
+
+    /** Copper pixels in the Updates item's badge area. */
+    int badgeWidth (const juce::Image& image)
+    {
+        const auto item = main.navigationRects()[1].second.toNearestInt();
+        const int y = item.getY() + 22;
+        int left = -1, right = -1;
+        for (int x = item.getX(); x < item.getRight(); ++x)
+            if (vandrell::test::near (image.getPixelAt (x, y), colour::copper, 30))
+            {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        return left < 0 ? 0 : right - left + 1;
+    }
+
+    vandrell::test::TempHome home;
+    hub::Hub hub { std::make_unique<vandrell::test::FakeSessionStore>() };
+    hub::ui::MainComponent main { hub };
+};
+} // namespace
+
+TEST_F (MainComponentTest, TheUpdatesBadgeIs24Or30WideAndOnlyThere)
+{
+    struct Case
+    {
+        int updates;
+        int width;
+    };
+    for (const auto c : { Case { 0, 0 }, Case { 9, 24 }, Case { 10, 30 }, Case { 12, 30 } })
+    {
+        setProducts (c.updates, 3);
+        const auto image = vandrell::test::render (main);
+        EXPECT_NEAR (badgeWidth (image), c.width, 1) << c.updates << " updates";
+
+        // The library item counts every product but never shows a badge.
+        const auto library = main.navigationRects()[0].second.toNearestInt();
+        EXPECT_EQ (vandrell::test::countNear (image, colour::copper, library.withTrimmedLeft (library.getWidth() - 50), 30), 0);
+    }
+}
+
+TEST_F (MainComponentTest, TheSidebarIs248WideOrTheWholeWindowBelowThat)
+{
+    struct Case
+    {
+        int width;
+        float sidebar;
+    };
+    for (const auto c : { Case { 1240, 248.0f }, Case { 248, 248.0f }, Case { 200, 200.0f }, Case { 0, 0.0f } })
+    {
+        main.setSize (c.width, 820);
+        EXPECT_FLOAT_EQ (main.sidebarWidth(), c.sidebar) << c.width;
+    }
+
+    // The sidebar's right border, then the page background.
+    main.setSize (1240, 820);
+    const auto image = vandrell::test::render (main);
+    EXPECT_TRUE (vandrell::test::near (image.getPixelAt (247, 400), colour::line, 6));
+    EXPECT_TRUE (vandrell::test::near (image.getPixelAt (600, 400), colour::bg, 2));
+    vandrell::test::keepShot (image, "main-signed-in");
+}
+
+TEST_F (MainComponentTest, ClickingAnItemShowsItsPageAndTheNavigationFollowsWhatIsDrawn)
+{
+    setProducts (1, 1);
+    vandrell::test::render (main);
+    ASSERT_EQ (main.navigationRects().size(), 4u);
+
+    for (const auto page : { Page::settings, Page::account, Page::updates, Page::library })
+    {
+        const auto r = main.navigationRects()[(size_t) page].second;
+        EXPECT_FLOAT_EQ (r.getY(), 118.0f + 48.0f * (float) page);
+        main.mouseUp (vandrell::test::mouseAt (main, r.getCentre()));
+        EXPECT_EQ (main.currentPage(), page);
+    }
+
+    // Between two items (the 4-pixel gap) nothing changes.
+    main.mouseUp (vandrell::test::mouseAt (main, { 100.0f, 118.0f + 44.0f + 2.0f }));
+    EXPECT_EQ (main.currentPage(), Page::library);
+
+    // Signed out, the sidebar is not there to click; the page is kept for the next sign-in.
+    main.setPage (Page::account);
+    hub.phase = hub::Hub::Phase::signedOut;
+    main.refreshFromHub();
+    main.mouseUp (vandrell::test::mouseAt (main, main.navigationRects()[3].second.getCentre()));
+    EXPECT_EQ (main.currentPage(), Page::account);
+    EXPECT_TRUE (vandrell::test::near (vandrell::test::render (main).getPixelAt (100, 150), colour::bg, 2));
+}
+
+TEST_F (MainComponentTest, TheUpdateCardAndItsButtonComeTogether)
+{
+    vandrell::test::render (main);
+    EXPECT_FALSE (main.getUpdateButton().isVisible());
+
+    hub.availableHubVersion = "1.2.0";
+    main.refreshFromHub();
+    EXPECT_TRUE (main.getUpdateButton().isVisible());
+    EXPECT_EQ (main.getUpdateButton().getBounds(), juce::Rectangle<int> (34, 820 - 150, 248 - 68, 34));
+    const auto image = vandrell::test::render (main);
+    // The card's copper outline, left of the button.
+    EXPECT_GT (vandrell::test::countNear (image, colour::sidebar.interpolatedWith (colour::copper, 0.35f), { 18, 820 - 218 + 20, 2, 72 }, 24), 30);
+    vandrell::test::keepShot (image, "main-update-card");
+
+    hub.phase = hub::Hub::Phase::signedOut;
+    main.refreshFromHub();
+    EXPECT_FALSE (main.getUpdateButton().isVisible()) << "signed out there is no sidebar";
+}
+
+TEST_F (MainComponentTest, TheStatusDotSaysSyncingOnlineOrOffline)
+{
+    struct Case
+    {
+        int busy;
+        bool online;
+        juce::Colour dot;
+    };
+    for (const auto c : { Case { 0, true, colour::green }, Case { 0, false, colour::amber }, Case { 1, false, colour::copper } })
+    {
+        hub.busyCount = c.busy;
+        hub.online = c.online;
+        const auto image = vandrell::test::render (main);
+        EXPECT_TRUE (vandrell::test::near (image.getPixelAt (72 + 3, 820 - 44 + 3), c.dot, 20)) << c.busy << c.online;
+    }
+
+    // An empty address leaves the avatar without an initial: only the gradient in its middle.
+    hub.account.email = {};
+    const auto image = vandrell::test::render (main);
+    EXPECT_EQ (vandrell::test::countNear (image, colour::onCopper, { 30, 820 - 62, 20, 20 }, 20), 0);
+}
+
+TEST_F (MainComponentTest, AFocusRequestOpensTheLibraryOnceTheProductIsKnown)
+{
+    setProducts (0, 2);
+    main.setPage (Page::settings);
+
+    hub.focusRequest = "unknown";
+    main.refreshFromHub();
+    EXPECT_EQ (main.currentPage(), Page::settings) << "an unknown product changes nothing";
+    EXPECT_TRUE (hub.focusRequest.isEmpty()) << "but the request is used up";
+
+    hub.phase = hub::Hub::Phase::signedOut;
+    hub.focusRequest = "p1";
+    main.refreshFromHub();
+    EXPECT_EQ (hub.focusRequest, "p1") << "signed out, the request waits";
+
+    hub.phase = hub::Hub::Phase::signedIn;
+    main.refreshFromHub();
+    EXPECT_EQ (main.currentPage(), Page::library);
+    EXPECT_TRUE (hub.focusRequest.isEmpty());
+}
+
+TEST_F (MainComponentTest, EscapeClosesTheDialogAndTheToastsStayOnTop)
+{
+    main.ask ("Sign out?", "x", {});
+    EXPECT_TRUE (main.getDialog().isOpen());
+    EXPECT_TRUE (main.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (main.getDialog().isOpen());
+
+    main.ask ("Sign out?", "x", {});
+    EXPECT_GT (main.getIndexOfChildComponent (&main.getToasts()), main.getIndexOfChildComponent (&main.getDialog()));
+
+    // Polish labels fit the sidebar.
+    hub::setLanguage ("pl");
+    main.getDialog().close();
+    hub.availableHubVersion = "1.2.0";
+    setProducts (3, 2);
+    vandrell::test::keepShot (vandrell::test::render (main), "main-signed-in-pl");
+    hub::setLanguage ("en");
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "hub/Hub.h"
+#include "toolkit/HubButton.h"
+#include "ui/Dialog.h"
+#include "ui/Toasts.h"
+
+#include <utility>
+#include <vector>
+
+namespace hub::ui
+{
+/** The window's one content component: the sign-in screen while nobody is signed in,
+    otherwise a 248-pixel sidebar with four pages beside it, the product panel over the pages,
+    and the dialog and toasts over everything. It re-reads the Hub on every change broadcast. */
+class MainComponent final : public juce::Component,
+                            public juce::ChangeListener
+{
+public:
+    /** The pages beside the sidebar, in the order of its items. */
+    enum class Page
+    {
+        library = 0,
+        updates = 1,
+        account = 2,
+        settings = 3
+    };
+
+    /** The views for this Hub, listening to its changes. */
+    explicit MainComponent (hub::Hub& hub);
+
+    /** Stops listening before the views go. */
+    ~MainComponent() override;
+
+    /** Re-reads the Hub. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Applies the Hub's state: which views show, the update button and a product a link asked for. */
+    void refreshFromHub();
+
+    /** Shows a page beside the sidebar, closing the product panel. */
+    void setPage (Page newPage);
+
+    /** The page shown beside the sidebar (while signed in). */
+    Page currentPage() const noexcept { return page; }
+
+    /** Opens the product panel on a product, under the toasts. */
+    void showProduct (const juce::String& productCode);
+
+    /** Asks a question in the dialog; dismissing it without choosing only closes it. */
+    void ask (const juce::String& title, const juce::String& text, std::vector<DialogOption> options);
+
+    /** The sidebar's width at the current size. */
+    float sidebarWidth() const noexcept;
+
+    /** The hit areas of the sidebar items from the last paint. */
+    const std::vector<std::pair<Page, juce::Rectangle<float>>>& navigationRects() const noexcept { return navRects; }
+
+    /** The overlays and the sidebar's update button, for the window and tests. */
+    Dialog& getDialog() noexcept { return dialog; }
+    Toasts& getToasts() noexcept { return toasts; }
+    vandrell::ui::HubButton& getUpdateButton() noexcept { return updateButton; }
+
+    /** @internal */
+    void resized() override;
+    /** @internal */
+    void paint (juce::Graphics& g) override;
+    /** @internal */
+    void mouseMove (const juce::MouseEvent& event) override;
+    /** @internal */
+    void mouseExit (const juce::MouseEvent& event) override;
+    /** @internal */
+    void mouseUp (const juce::MouseEvent& event) override;
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
+
+private:
+    bool signedIn() const noexcept { return hub.phase == hub::Hub::Phase::signedIn; }
+    void setHovered (int index);
+    void paintSidebar (juce::Graphics& g);
+    void paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip);
+    void paintUpdateCard (juce::Graphics& g, juce::Rectangle<float> strip);
+    void paintAccountChip (juce::Graphics& g, juce::Rectangle<float> strip);
+
+    hub::Hub& hub;
+    Page page = Page::library;
+    Dialog dialog;
+    Toasts toasts;
+    vandrell::ui::HubButton updateButton;
+    std::vector<std::pair<Page, juce::Rectangle<float>>> navRects;
+    int hoveredNav = -1;
+    /** The sidebar item that keyboard focus is on while the sidebar has the focus, else -1. */
+    int focusedNav = -1;
+    juce::Image logo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+} // namespace hub::ui
