@@ -26,19 +26,34 @@ struct NavItem
 
 MainComponent::MainComponent (hub::Hub& h)
     : hub (h),
+      signIn (h),
+      library (h, LibraryView::Mode::library, [this] (const juce::String& code) { showProduct (code); }),
+      updates (h, LibraryView::Mode::updates, [this] (const juce::String& code) { showProduct (code); }),
+      account (h, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
+               { ask (title, text, std::move (options)); }),
+      settings (h),
+      panel (h, [] {}, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
+             { ask (title, text, std::move (options)); }),
       toasts (h),
       updateButton ({}, HubButton::Style::primary, Icon::download),
       logo (vandrell::ui::logo())
 {
     updateButton.compact = true;
     updateButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    updateButton.onClick = [this] { hub.updateHub(); };
 
     // The sidebar is painted, not built of buttons: it takes the focus itself and moves
     // among its items with the arrow keys.
     setWantsKeyboardFocus (true);
     setTitle (tr ("Vandrell Audio Manager"));
 
+    addAndMakeVisible (signIn);
+    addAndMakeVisible (library);
+    addAndMakeVisible (updates);
+    addAndMakeVisible (account);
+    addAndMakeVisible (settings);
     addAndMakeVisible (updateButton);
+    addChildComponent (panel);
     addChildComponent (dialog);
     addAndMakeVisible (toasts);
 
@@ -60,6 +75,14 @@ void MainComponent::refreshFromHub()
 {
     const auto in = signedIn();
 
+    signIn.setVisible (! in);
+    library.setVisible (in && page == Page::library);
+    updates.setVisible (in && page == Page::updates);
+    account.setVisible (in && page == Page::account);
+    settings.setVisible (in && page == Page::settings);
+    if (! in && panel.isVisible())
+        panel.setVisible (false);
+
     updateButton.setButtonText (tr ("Update"));
     updateButton.setVisible (in && hub.hubUpdateVersion().isNotEmpty());
 
@@ -69,6 +92,7 @@ void MainComponent::refreshFromHub()
         if (code.isNotEmpty() && hub.product (code).has_value())
         {
             page = Page::library;
+            panel.close();
             refreshFromHub();
             showProduct (code);
         }
@@ -83,11 +107,13 @@ void MainComponent::refreshFromHub()
 void MainComponent::setPage (Page newPage)
 {
     page = newPage;
+    panel.close();
     refreshFromHub();
 }
 
-void MainComponent::showProduct (const juce::String&)
+void MainComponent::showProduct (const juce::String& productCode)
 {
+    panel.show (productCode);
     toasts.toFront (false);
 }
 
@@ -106,6 +132,10 @@ void MainComponent::resized()
 {
     const auto bounds = getLocalBounds();
     const auto sw = (int) sidebarWidth();
+    const auto content = bounds.withTrimmedLeft (sw);
+    signIn.setBounds (bounds);
+    for (auto* view : { (juce::Component*) &library, (juce::Component*) &updates, (juce::Component*) &account, (juce::Component*) &settings, (juce::Component*) &panel })
+        view->setBounds (content);
     dialog.setBounds (bounds);
     toasts.setBounds (bounds);
     updateButton.setBounds (bounds.getX() + 34, bounds.getBottom() - 150, juce::jmax (0, sw - 68), 34);
@@ -307,10 +337,18 @@ void MainComponent::mouseUp (const juce::MouseEvent& event)
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && dialog.isOpen())
+    if (key == juce::KeyPress::escapeKey)
     {
-        dialog.close();
-        return true;
+        if (dialog.isOpen())
+        {
+            dialog.close();
+            return true;
+        }
+        if (panel.isVisible() && ! panel.isClosing())
+        {
+            panel.close();
+            return true;
+        }
     }
 
     if (! signedIn() || focusedNav < 0)

@@ -2,7 +2,12 @@
 
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
+#include "ui/AccountView.h"
 #include "ui/Dialog.h"
+#include "ui/LibraryView.h"
+#include "ui/ProductPanel.h"
+#include "ui/SettingsView.h"
+#include "ui/SignInView.h"
 #include "ui/Toasts.h"
 
 #include <utility>
@@ -56,7 +61,13 @@ public:
     /** The hit areas of the sidebar items from the last paint. */
     const std::vector<std::pair<Page, juce::Rectangle<float>>>& navigationRects() const noexcept { return navRects; }
 
-    /** The overlays and the sidebar's update button, for the window and tests. */
+    /** The views, the overlays and the sidebar's update button, for the window and tests. */
+    SignInView& getSignIn() noexcept { return signIn; }
+    LibraryView& getLibrary() noexcept { return library; }
+    LibraryView& getUpdates() noexcept { return updates; }
+    AccountView& getAccount() noexcept { return account; }
+    SettingsView& getSettings() noexcept { return settings; }
+    ProductPanel& getPanel() noexcept { return panel; }
     Dialog& getDialog() noexcept { return dialog; }
     Toasts& getToasts() noexcept { return toasts; }
     vandrell::ui::HubButton& getUpdateButton() noexcept { return updateButton; }
@@ -88,6 +99,12 @@ private:
 
     hub::Hub& hub;
     Page page = Page::library;
+    SignInView signIn;
+    LibraryView library;
+    LibraryView updates;
+    AccountView account;
+    SettingsView settings;
+    ProductPanel panel;
     Dialog dialog;
     Toasts toasts;
     vandrell::ui::HubButton updateButton;

@@ -38,6 +38,7 @@ protected:
         hub.phase = hub::Hub::Phase::signedIn;
         hub.account.email = "anna@example.test";
         main.setSize (1240, 820);
+        main.refreshFromHub();
     }
 
     void setProducts (int withUpdates, int without)
@@ -104,11 +105,18 @@ TEST_F (MainComponentTest, TheSidebarIs248WideOrTheWholeWindowBelowThat)
         EXPECT_FLOAT_EQ (main.sidebarWidth(), c.sidebar) << c.width;
     }
 
-    // The sidebar's right border, then the page background.
+    // The sidebar's right border, with the page beside it.
     main.setSize (1240, 820);
     const auto image = vandrell::test::render (main);
     EXPECT_TRUE (vandrell::test::near (image.getPixelAt (247, 400), colour::line, 6));
-    EXPECT_TRUE (vandrell::test::near (image.getPixelAt (600, 400), colour::bg, 2));
+    EXPECT_EQ (main.getLibrary().getBounds(), juce::Rectangle<int> (248, 0, 1240 - 248, 820));
+    EXPECT_EQ (main.getPanel().getBounds(), main.getLibrary().getBounds());
+    EXPECT_EQ (main.getSignIn().getBounds(), main.getLocalBounds());
+    EXPECT_TRUE (main.getLibrary().isVisible());
+    EXPECT_FALSE (main.getSignIn().isVisible());
+    main.setSize (200, 820);
+    EXPECT_EQ (main.getLibrary().getWidth(), 0);
+    main.setSize (1240, 820);
     vandrell::test::keepShot (image, "main-signed-in");
 }
 
@@ -124,6 +132,10 @@ TEST_F (MainComponentTest, ClickingAnItemShowsItsPageAndTheNavigationFollowsWhat
         EXPECT_FLOAT_EQ (r.getY(), 118.0f + 48.0f * (float) page);
         main.mouseUp (vandrell::test::mouseAt (main, r.getCentre()));
         EXPECT_EQ (main.currentPage(), page);
+        EXPECT_EQ (main.getLibrary().isVisible(), page == Page::library);
+        EXPECT_EQ (main.getUpdates().isVisible(), page == Page::updates);
+        EXPECT_EQ (main.getAccount().isVisible(), page == Page::account);
+        EXPECT_EQ (main.getSettings().isVisible(), page == Page::settings);
     }
 
     // Between two items (the 4-pixel gap) nothing changes.
@@ -136,7 +148,8 @@ TEST_F (MainComponentTest, ClickingAnItemShowsItsPageAndTheNavigationFollowsWhat
     main.refreshFromHub();
     main.mouseUp (vandrell::test::mouseAt (main, main.navigationRects()[3].second.getCentre()));
     EXPECT_EQ (main.currentPage(), Page::account);
-    EXPECT_TRUE (vandrell::test::near (vandrell::test::render (main).getPixelAt (100, 150), colour::bg, 2));
+    EXPECT_TRUE (main.getSignIn().isVisible());
+    EXPECT_FALSE (main.getAccount().isVisible());
 }
 
 TEST_F (MainComponentTest, TheUpdateCardAndItsButtonComeTogether)

@@ -179,15 +179,23 @@ e2e_wait_app_exit()
 # The main window's id, if it is mapped.
 e2e_find_window() { xdotool search --onlyvisible --name '^Vandrell Audio Manager$' 2>/dev/null | head -n 1; }
 
-# The same window found twice in a row: the framework may replace the native window while
-# it sets the window up.
+# The same window at the same place found three times in a row: the framework may replace
+# the native window, and the window manager move it, while the window is being set up.
+e2e_window_state()
+{
+    local w
+    w=$(e2e_find_window)
+    [ -n "$w" ] && printf '%s %s' "$w" "$(xwininfo -id "$w" 2>/dev/null | grep -E 'Absolute|Width|Height' | tr -s ' \n' ' ')"
+}
+
 e2e_settled_window()
 {
     local first
-    first=$(e2e_find_window)
-    [ -n "$first" ] || return 1
-    sleep 0.1
-    [ "$(e2e_find_window)" = "$first" ] && xwininfo -id "$first" >/dev/null 2>&1
+    first=$(e2e_window_state) || return 1
+    sleep 0.15
+    [ "$(e2e_window_state)" = "$first" ] || return 1
+    sleep 0.15
+    [ "$(e2e_window_state)" = "$first" ]
 }
 
 # Waits for the main window to be mapped and keeps its id in $window.
