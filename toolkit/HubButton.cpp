@@ -229,12 +229,18 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
 
     const auto text = getButtonText();
     const auto labelFont = labelFontFor (compact);
-    const auto tw = glyphWidth (labelFont, text);
     const auto s = compact ? 15.0f : 16.0f;
+    const auto hasIcon = icon != Icon::none || busy;
+    // A label wider than the pill allows (the owner gave less than idealWidth) is shortened
+    // with an ellipsis inside the pill instead of running over its ends.
+    const auto room = juce::jmax (0.0f, r.getWidth() - r.getHeight() / 2.0f - (hasIcon ? s + 8.0f : 0.0f));
+    const auto fullWidth = glyphWidth (labelFont, text);
+    const auto shortened = fullWidth > room + 0.5f;
+    const auto tw = shortened ? room : fullWidth;
 
     auto labelX = r.getX() + r.getWidth() / 2.0f - tw / 2.0f;
 
-    if (icon != Icon::none || busy)
+    if (hasIcon)
     {
         const auto group = s + (tw > 0.0f ? 8.0f : 0.0f) + tw;
         const juce::Rectangle<float> box (r.getX() + r.getWidth() / 2.0f - group / 2.0f, r.getY() + r.getHeight() / 2.0f - s / 2.0f, s, s);
@@ -262,7 +268,7 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
 
     g.setColour (labelColour);
     g.setFont (labelFont);
-    g.drawText (text, juce::Rectangle<float> (labelX, r.getY(), tw + 4.0f, r.getHeight()), juce::Justification::centredLeft, false);
+    g.drawText (text, juce::Rectangle<float> (labelX, r.getY(), tw + (shortened ? 0.0f : 4.0f), r.getHeight()), juce::Justification::centredLeft, shortened);
 
     if (style == Style::link && hover)
     {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Renders the toolkit gallery (palette, icons, every control in its states, the restyled stock
-# widgets) into BUILD/gallery/*.png for review. The focused states need a window, so without a
+# Renders the toolkit gallery (palette, icons, every control in its states, keyboard focus,
+# controls on cards, the Polish texts, the restyled stock widgets) at scale 1 and 2 into
+# BUILD/gallery/*.png for review, twice, and fails when the two runs differ: a sheet must be
+# comparable with the one last reviewed. The focused states need a window, so without a
 # display this starts a private Xvfb for the run.
 set -euo pipefail
 
@@ -49,4 +51,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 "$gallery" "$out"
-echo "gallery: $(find "$out" -name '*.png' | wc -l) images in $out"
+"$gallery" "$work/again" > /dev/null
+if ! diff -r "$out" "$work/again" > /dev/null; then
+    echo "gallery: a second run drew different images:" >&2
+    diff -rq "$out" "$work/again" >&2 || true
+    exit 1
+fi
+echo "gallery: $(find "$out" -name '*.png' | wc -l) images in $out, the same on a second run"

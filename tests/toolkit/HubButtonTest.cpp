@@ -219,3 +219,16 @@ TEST (HubButton, LinkUnderlineSitsJustUnderTheText)
     EXPECT_GE (underline - textBottom, 1);
     EXPECT_LE (underline - textBottom, 3);
 }
+
+TEST (HubButton, ALabelTooWideIsShortenedInsideThePill)
+{
+    // The owner gave less than idealWidth: the label must not run over the pill's ends.
+    ui::HubButton button (juce::String::fromUTF8 ("Aktualizuj wszystko"), Style::secondary, ui::Icon::none);
+    button.setSize (110, 40);
+    ASSERT_GT (button.idealWidth(), 110);
+    const auto image = render (button);
+    for (int y = 0; y < 40; ++y)
+        for (int x : { 0, 1, 2, 107, 108, 109 })
+            EXPECT_LT (image.getPixelAt (x, y).getAlpha(), 250) << x << "," << y;
+    EXPECT_GT (maxAlpha (image, { 20, 12, 70, 16 }), 200) << "the shortened label shows";
+}

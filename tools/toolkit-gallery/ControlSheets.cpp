@@ -168,10 +168,16 @@ std::unique_ptr<Sheet> controlSheet (juce::Component& window)
         }
         if (! focusTarget.hasKeyboardFocus (true))
             std::cerr << "toolkit-gallery: could not give a control the keyboard focus\n";
-        // The caret blinks; wait for its visible phase so the image shows it.
-        while ((juce::Time::getMillisecondCounter() / 530) % 2 != 0)
-            pump (10);
-        captured.push_back ({ target.getBounds(), sheet->createComponentSnapshot (target.getBounds(), true, 1.0f) });
+        // The text field's caret blinks on a timer of its own: show it, so every run draws it.
+        std::function<void (juce::Component&)> showCarets = [&] (juce::Component& c)
+        {
+            if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
+                caret->setVisible (true);
+            for (auto* child : c.getChildren())
+                showCarets (*child);
+        };
+        showCarets (focusTarget);
+        captured.push_back ({ target.getBounds(), snapshot (*sheet, target.getBounds()) });
     };
     capture (*fields[2], *fields[2]);
     capture (*fields[3], *fields[3]);
@@ -182,7 +188,7 @@ std::unique_ptr<Sheet> controlSheet (juce::Component& window)
     sheet->cover = [captured] (juce::Graphics& g)
     {
         for (const auto& [area, image] : captured)
-            g.drawImageAt (image, area.getX(), area.getY());
+            drawSnapshot (g, image, area);
     };
     return sheet;
 }

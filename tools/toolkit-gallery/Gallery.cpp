@@ -1,9 +1,12 @@
-// Renders the toolkit (palette, icons, every control in each of its states, the restyled
-// stock widgets) into PNG files for review:
+// Renders the toolkit (palette, icons, every control in each of its states, keyboard focus,
+// controls on cards, the Polish texts, the restyled stock widgets) into PNG files for review:
 //
-//     toolkit-gallery OUTPUT_DIR
+//     toolkit-gallery [--scale 1|2] OUTPUT_DIR
 //
-// Focused states need a real window, so the program needs a display (Xvfb will do).
+// Without --scale every sheet is written at scale 1 (NAME.png) and 2 (NAME@2x.png). Spinners,
+// busy arcs and carets are drawn at one fixed time, so two runs write identical files and a
+// sheet can be compared with the one last reviewed. Focused states need a real window, so
+// the program needs a display (Xvfb will do).
 
 #include "tools/toolkit-gallery/Sheet.h"
 
@@ -11,11 +14,57 @@
 
 using namespace gallery;
 
+namespace
+{
+bool renderAll (ui::LookAndFeel& lookAndFeel, const juce::File& output, float scale)
+{
+    renderScale() = scale;
+    const juce::String suffix = scale == 1.0f ? ".png" : "@" + juce::String (juce::roundToInt (scale)) + "x.png";
+    const auto file = [&] (const char* name)
+    { return output.getChildFile (name + suffix); };
+
+    auto ok = true;
+    juce::Component window;
+    window.setSize (1100, 700);
+    window.setOpaque (true);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    pump (200);
+
+    ok = save (*paletteSheet(), file ("palette")) && ok;
+    ok = save (*iconSheet(), file ("icons")) && ok;
+    ok = save (*buttonSheet(), file ("buttons")) && ok;
+    {
+        auto controls = controlSheet (window);
+        ok = save (*controls, file ("controls")) && ok;
+    }
+    ok = save (*focusSheet(), file ("focus")) && ok;
+    ok = save (*surfaceSheet(), file ("surfaces")) && ok;
+    ok = save (*polishSheet(), file ("polish")) && ok;
+    ok = save (*stockSheet (lookAndFeel, captureOnScreen (window)), file ("stock-widgets")) && ok;
+    ok = save (*themeSheet(), file ("theme")) && ok;
+    window.removeFromDesktop();
+    return ok;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    std::vector<float> scales { 1.0f, 2.0f };
+    juce::String outputName;
+    for (int i = 1; i < argc; ++i)
     {
-        std::cerr << "usage: toolkit-gallery OUTPUT_DIR\n";
+        const juce::String arg (argv[i]);
+        if (arg == "--scale" && i + 1 < argc && (juce::String (argv[i + 1]) == "1" || juce::String (argv[i + 1]) == "2"))
+            scales = { juce::String (argv[++i]).getFloatValue() };
+        else if (outputName.isEmpty() && ! arg.startsWith ("-"))
+            outputName = arg;
+        else
+            outputName = {}, i = argc;
+    }
+    if (outputName.isEmpty())
+    {
+        std::cerr << "usage: toolkit-gallery [--scale 1|2] OUTPUT_DIR\n";
         return 2;
     }
 
@@ -23,7 +72,7 @@ int main (int argc, char** argv)
     ui::LookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (outputName);
     if (! output.createDirectory())
     {
         std::cerr << "toolkit-gallery: cannot create " << output.getFullPathName() << "\n";
@@ -38,23 +87,10 @@ int main (int argc, char** argv)
 
     auto ok = true;
     {
-        juce::Component window;
-        window.setSize (1100, 700);
-        window.setOpaque (true);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        pump (200);
-
-        ok = save (*paletteSheet(), output.getChildFile ("palette.png")) && ok;
-        ok = save (*iconSheet(), output.getChildFile ("icons.png")) && ok;
-        ok = save (*buttonSheet(), output.getChildFile ("buttons.png")) && ok;
-        {
-            auto controls = controlSheet (window);
-            ok = save (*controls, output.getChildFile ("controls.png")) && ok;
-        }
-        ok = save (*stockSheet (lookAndFeel, captureOnScreen (window)), output.getChildFile ("stock-widgets.png")) && ok;
-        ok = save (*themeSheet(), output.getChildFile ("theme.png")) && ok;
-        window.removeFromDesktop();
+        // 1.2 s: the spinners stand at an angle and the carets are in their visible phase.
+        const ui::FrozenAnimationTime frozen (1200.0);
+        for (auto scale : scales)
+            ok = renderAll (lookAndFeel, output, scale) && ok;
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -4,9 +4,25 @@
 
 namespace gallery
 {
+float& renderScale()
+{
+    static float scale = 1.0f;
+    return scale;
+}
+
+juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area)
+{
+    return component.createComponentSnapshot (area, true, renderScale());
+}
+
+void drawSnapshot (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
+{
+    g.drawImage (image, area.toFloat());
+}
+
 bool save (juce::Component& sheet, const juce::File& file)
 {
-    const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
+    const auto image = snapshot (sheet, sheet.getLocalBounds());
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;

@@ -70,7 +70,17 @@ private:
     std::vector<std::unique_ptr<juce::Component>> owned;
 };
 
-/** Writes the sheet as it paints into a PNG file; says so on the standard output. */
+/** The scale every sheet and every captured window is rendered at (1, or 2 for HiDPI). */
+float& renderScale();
+
+/** A snapshot of area of component at renderScale(). */
+juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area);
+
+/** Draws an image made by snapshot back into area (logical pixels). */
+void drawSnapshot (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area);
+
+/** Writes the sheet as it paints, at renderScale(), into a PNG file; says so on the
+    standard output. */
 bool save (juce::Component& sheet, const juce::File& file);
 
 /** Runs the message loop for about ms milliseconds. */
@@ -103,4 +113,11 @@ std::unique_ptr<Sheet> buttonSheet();
 std::unique_ptr<Sheet> controlSheet (juce::Component& window);
 OnScreen captureOnScreen (juce::Component& window);
 std::unique_ptr<Sheet> stockSheet (ui::LookAndFeel& lf, const OnScreen& shots);
+/** Every focusable control without and with keyboard focus. */
+std::unique_ptr<Sheet> focusSheet();
+/** The controls on card and raised-card surfaces. */
+std::unique_ptr<Sheet> surfaceSheet();
+/** Every control with the longest Polish labels, every font with the Polish letters, and a
+    button too narrow for its label. */
+std::unique_ptr<Sheet> polishSheet();
 } // namespace gallery

@@ -30,16 +30,21 @@ OnScreen captureOnScreen (juce::Component& window)
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 200, 1, 1 }));
     pump (300);
     if (auto* shown = newestDesktopComponent (window))
-        shots.menu = shown->createComponentSnapshot (shown->getLocalBounds(), true, 1.0f);
+        shots.menu = snapshot (*shown, shown->getLocalBounds());
     juce::PopupMenu::dismissAllActiveMenus();
     pump (200);
 
     {
-        juce::TooltipWindow tip (nullptr, 0);
-        tip.displayTip ({ 300, 200 }, "Check for updates");
-        pump (300);
-        if (tip.isOnDesktop())
-            shots.tooltip = tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f);
+        ui::TooltipWindow tip (nullptr, 0);
+        // The window can take a while to appear when a tip was shown a moment ago, and its
+        // timer hides it again once it sees no tooltip under the mouse: catch it in between.
+        for (int i = 0; i < 100 && ! shots.tooltip.isValid(); ++i)
+        {
+            tip.displayTip ({ 300, 200 }, "Check for updates");
+            pump (30);
+            if (tip.isOnDesktop() && tip.isVisible())
+                shots.tooltip = snapshot (tip, tip.getLocalBounds());
+        }
         tip.hideTip();
     }
     pump (100);
@@ -87,9 +92,9 @@ std::unique_ptr<Sheet> stockSheet (ui::LookAndFeel& lf, const OnScreen& shots)
     sheet->overlay = [&lf, shots] (juce::Graphics& g)
     {
         if (shots.menu.isValid())
-            g.drawImageAt (shots.menu, 320, 214);
+            drawSnapshot (g, shots.menu, { 320, 214, juce::roundToInt (shots.menu.getWidth() / renderScale()), juce::roundToInt (shots.menu.getHeight() / renderScale()) });
         if (shots.tooltip.isValid())
-            g.drawImageAt (shots.tooltip, 620, 214);
+            drawSnapshot (g, shots.tooltip, { 620, 214, juce::roundToInt (shots.tooltip.getWidth() / renderScale()), juce::roundToInt (shots.tooltip.getHeight() / renderScale()) });
 
         // The menu-bar icon's menu, plus the other item states.
         struct Item
