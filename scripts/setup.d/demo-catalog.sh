@@ -18,7 +18,7 @@ if [ ! -x "$make_pkg" ]; then
 fi
 command -v convert > /dev/null || { echo "demo-catalog: ImageMagick's convert is missing" >&2; exit 1; }
 
-stamp=$( (cat "$root"/server/fixtures/*.json "$make_pkg" "$0"; cat "$next_manager" 2> /dev/null) | sha256sum | cut -d' ' -f1)
+stamp=$( (cat "$root"/server/fixtures/*.json "$make_pkg" "$0"; cat "$next_manager" 2> /dev/null || true) | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$out/.stamp" 2> /dev/null)" = "$stamp" ]; then
     exit 0
 fi
