@@ -1,0 +1,96 @@
+# Shared by the self-update scenarios (sourced after lib/e2e.sh): the staff account, to which
+# the demo catalog offers the next manager; the sidebar's update button; and the manager that
+# runs once the update is in place.
+# shellcheck shell=bash
+
+staff=staff@vandrell-audio.test
+next_version=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["hub"]["releases"]["mac"][0]["version"])' \
+    "$e2e_root/server/fixtures/catalog.json")
+new_app="/Applications/Vandrell Audio Manager.app/Contents/MacOS/Vandrell Audio Manager"
+updates="$HOME/Library/Caches/Vandrell Audio/Manager/Updates"
+next_installer="$updates/Vandrell Audio Manager $next_version.pkg"
+
+# The sidebar's update button, in window coordinates: the middle of its left half.
+su_button_x() { echo 70; }
+su_button_y() { e2e_geometry; echo $((HEIGHT - 133)); }
+
+# True when the pixel at X Y of the window's content is a copper fill.
+su_copper_at()
+{
+    e2e_geometry
+    local rgb
+    rgb=$(import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1)
+    [ -n "$rgb" ] || return 1
+    local r=$((16#${rgb:1:2})) g=$((16#${rgb:3:2})) b=$((16#${rgb:5:2}))
+    [ "$r" -gt 170 ] && [ "$r" -gt $((g + 40)) ] && [ "$g" -gt "$b" ]
+}
+
+su_button_shown() { su_copper_at "$(su_button_x)" "$(su_button_y)"; }
+
+# Signs the staff account in, starts the manager and waits for the sidebar's update button.
+su_start_with_update_offered()
+{
+    e2e_start_server
+    e2e_sign_in "$staff"
+    e2e_start_app
+    e2e_wait_window
+    e2e_wait "the sidebar's update button" su_button_shown
+}
+
+su_click_update() { e2e_click "$(su_button_x)" "$(su_button_y)"; }
+
+su_new_manager_running() { pgrep -f "^$new_app" >/dev/null; }
+
+# How many managers run, old and new.
+su_managers() { { pgrep -f "^$app" ; pgrep -f "^$new_app"; } | wc -l; }
+
+# Waits until the old manager has quit with 0 and the new one runs and shows its window;
+# the new one becomes $app_pid, so the scenario's end stops it.
+su_wait_for_new_manager()
+{
+    e2e_wait_log "Starting the Hub update $next_version"
+    e2e_wait_app_exit
+    e2e_wait_log "Vandrell Audio Manager $next_version"
+    e2e_wait "the new manager's process" su_new_manager_running
+    app_pid=$(pgrep -f "^$new_app" | head -n 1)
+    window=
+    e2e_wait_window
+    ! e2e_log_has "Another start asked for the window" || e2e_fail "the new manager handed its start to the old one"
+    [ "$(su_managers)" = 1 ] || e2e_fail "$(su_managers) managers run after the update"
+}
+
+# How many times the web server served the manager's installer.
+su_installer_served()
+{
+    python3 - "$server_state/nginx/access.jsonl" "$(basename "$next_installer")" <<'PY'
+import json, sys, urllib.parse
+count = 0
+try:
+    for line in open(sys.argv[1], encoding='utf-8'):
+        try:
+            uri = urllib.parse.unquote(json.loads(line).get('uri', ''))
+        except ValueError:
+            continue
+        count += uri.endswith('/' + sys.argv[2])
+except OSError:
+    pass
+print(count)
+PY
+}
+
+# True once the server has had a catalog request from the manager of the next version.
+su_new_manager_synced()
+{
+    python3 - "$requests" "$next_version" <<'PY'
+import json, sys
+for line in open(sys.argv[1], encoding='utf-8'):
+    try:
+        r = json.loads(line)
+    except ValueError:
+        continue
+    headers = {k.lower(): v for k, v in (r.get('headers') or {}).items()}
+    if r.get('resource') == 'catalog' and headers.get('x-hub-version') == sys.argv[2]:
+        sys.exit(0)
+sys.exit(1)
+PY
+}
