@@ -166,25 +166,50 @@ void SignInView::sendCode()
 
     hub.requestCode (email, [safe = juce::Component::SafePointer<SignInView> (this), email] (const ApiResult& result)
                      {
-                         if (safe == nullptr)
-                             return;
+                         if (safe != nullptr)
+                             safe->codeRequested (email, result); });
+}
 
-                         auto& view = *safe;
-                         view.requestRunning = false;
+bool SignInView::answered (const ApiResult& result)
+{
+    requestRunning = false;
+    if (result.succeeded())
+        return true;
 
-                         if (! result.succeeded())
-                         {
-                             view.say (hub::Hub::describe (result, {}), true);
-                             view.updateButtons();
-                             return;
-                         }
+    say (hub::Hub::describe (result, {}), true);
+    return false;
+}
 
-                         view.codeStep = true;
-                         view.codeEntry.editor.clear();
-                         view.updateButtons();
-                         view.say (tr ("We sent a 6-digit code to {0}. It is valid for 15 minutes.", { email }), false);
-                         if (view.isShowing())
-                             view.codeEntry.editor.grabKeyboardFocus(); });
+void SignInView::focusCode()
+{
+    if (isShowing())
+        codeEntry.editor.grabKeyboardFocus();
+}
+
+void SignInView::codeRequested (const juce::String& email, const ApiResult& result)
+{
+    if (! answered (result))
+    {
+        updateButtons();
+        return;
+    }
+
+    codeStep = true;
+    codeEntry.editor.clear();
+    updateButtons();
+    say (tr ("We sent a 6-digit code to {0}. It is valid for 15 minutes.", { email }), false);
+    focusCode();
+}
+
+void SignInView::signInAnswered (const ApiResult& result)
+{
+    // On success the Hub changes phase and the main component hides this view.
+    if (! answered (result))
+    {
+        codeEntry.editor.clear();
+        focusCode();
+    }
+    updateButtons();
 }
 
 void SignInView::submitCode()
@@ -198,21 +223,8 @@ void SignInView::submitCode()
 
     hub.signIn (emailField.getText().trim(), code, [safe = juce::Component::SafePointer<SignInView> (this)] (const ApiResult& result)
                 {
-                    if (safe == nullptr)
-                        return;
-
-                    auto& view = *safe;
-                    view.requestRunning = false;
-
-                    if (! result.succeeded())
-                    {
-                        view.say (hub::Hub::describe (result, {}), true);
-                        view.codeEntry.editor.clear();
-                        if (view.isShowing())
-                            view.codeEntry.editor.grabKeyboardFocus();
-                    }
-
-                    view.updateButtons(); });
+                    if (safe != nullptr)
+                        safe->signInAnswered (result); });
 }
 
 int SignInView::heroWidth() const

@@ -68,6 +68,12 @@ private:
     void layoutForm();
     void paintHero (juce::Graphics& g, float heroW);
     void focusActiveField();
+    void focusCode();
+
+    /** Ends the request in flight; shows a failure in the message box and answers false. */
+    bool answered (const ApiResult& result);
+    void codeRequested (const juce::String& email, const ApiResult& result);
+    void signInAnswered (const ApiResult& result);
 
     bool codeStep = false;
     juce::String formMessage;
