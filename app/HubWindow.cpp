@@ -33,7 +33,8 @@ HubWindow::HubWindow (hub::Hub& h)
     setContentOwned (main, false);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, 4000, 3000);
-    setBounds (startingPlace());
+    askedPlace = startingPlace();
+    setBounds (*askedPlace);
     juce::Logger::writeToLog ("Window created");
 }
 
@@ -67,6 +68,22 @@ void HubWindow::visibilityChanged()
     hub.setWindowVisible (showing);
     if (showing)
         hub::platform::useDarkTitleBar (*this);
+}
+
+void HubWindow::moved()
+{
+    juce::DocumentWindow::moved();
+
+    // A window manager that knows the frame only once the window is mapped may put the frame
+    // where the content was asked to go; put the content back there once, now that the
+    // frame is known, so a restored window does not creep by a title bar per start.
+    auto* peer = getPeer();
+    if (! askedPlace.has_value() || ! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
+        return;
+    const auto asked = *askedPlace;
+    askedPlace.reset();
+    if (getBounds() != asked)
+        setBounds (asked);
 }
 
 void HubWindow::activeWindowStatusChanged()

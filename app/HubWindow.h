@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** The manager's one document window, holding the main component. Closing it quits the
     manager, or only hides it when the manager starts with the system and so stays in the
     menu bar. It opens where the user last left it. */
@@ -29,6 +31,8 @@ public:
     void activeWindowStatusChanged() override;
     /** @internal */
     void closeButtonPressed() override;
+    /** @internal */
+    void moved() override;
 
 private:
     void keepPlace();
@@ -36,6 +40,8 @@ private:
     hub::Hub& hub;
     hub::ui::MainComponent* main = nullptr;
     bool everShown = false;
+    /** Where the window was asked to open, until the first show has been checked against it. */
+    std::optional<juce::Rectangle<int>> askedPlace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubWindow)
 };

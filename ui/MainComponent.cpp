@@ -325,6 +325,11 @@ void MainComponent::mouseUp (const juce::MouseEvent& event)
 {
     if (! signedIn())
         return;
+    if (focusedNav >= 0)
+    {
+        focusedNav = -1;
+        repaint();
+    }
     for (const auto& entry : navRects)
     {
         if (entry.second.contains (event.position))
@@ -351,16 +356,17 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         }
     }
 
-    if (! signedIn() || focusedNav < 0)
+    if (! signedIn() || ! hasKeyboardFocus (false))
         return false;
 
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
     {
-        focusedNav = juce::jlimit (0, 3, focusedNav + (key == juce::KeyPress::upKey ? -1 : 1));
+        // The first arrow after a click only shows where the keyboard is.
+        focusedNav = focusedNav < 0 ? (int) page : juce::jlimit (0, 3, focusedNav + (key == juce::KeyPress::upKey ? -1 : 1));
         repaint (getLocalBounds().withWidth ((int) std::ceil (sidebarWidth())));
         return true;
     }
-    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
+    if ((key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey) && focusedNav >= 0)
     {
         setPage ((Page) focusedNav);
         return true;
@@ -368,9 +374,10 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void MainComponent::focusGained (FocusChangeType)
+void MainComponent::focusGained (FocusChangeType cause)
 {
-    focusedNav = signedIn() ? (int) page : -1;
+    // The ring shows where the keyboard is; focus that a click or the window gave shows none.
+    focusedNav = signedIn() && cause == focusChangedByTabKey ? (int) page : -1;
     repaint();
 }
 

@@ -48,10 +48,8 @@ e2e_start_app
 e2e_wait_window
 e2e_geometry
 [ "$WIDTH" = 1100 ] && [ "$HEIGHT" = 760 ] || e2e_fail "the window came back at ${WIDTH}x$HEIGHT"
-# The framework on X11 places the frame where it was asked to place the content, so the
-# place may move by the frame's extents here (not on macOS).
 dx=$((X - moved_x)) dy=$((Y - moved_y))
-[ "$dx" -ge 0 ] && [ "$dx" -le "$left" ] && [ "$dy" -ge 0 ] && [ "$dy" -le "$top" ] ||
+[ "$dx" = 0 ] && [ "$dy" = 0 ] ||
     e2e_fail "the window came back at $X,$Y, not $moved_x,$moved_y"
 e2e_click_tray_icon
 e2e_tray_menu_choose 3

@@ -231,6 +231,22 @@ e2e_close_window()
         e2e_fail "cannot click the close button"
 }
 
+# The colour at X Y of the main window's content, as six hexadecimal digits (rrggbb).
+e2e_pixel()
+{
+    e2e_geometry
+    import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1 | tr 'A-F' 'a-f'
+}
+
+# True when the colour at X Y has a red channel at least MIN and green and blue below MAX.
+e2e_pixel_reddish()
+{
+    local c
+    c=$(e2e_pixel "$1" "$2")
+    [ -n "$c" ] && [ $((16#${c:0:2})) -ge "$3" ] && [ $((16#${c:2:2})) -lt "$4" ] && [ $((16#${c:4:2})) -lt "$4" ]
+}
+
 # Sets SCREEN_WIDTH and SCREEN_HEIGHT.
 e2e_screen()
 {

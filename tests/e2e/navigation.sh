@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Signed in, the sidebar's items show their pages: Library, Updates, Account, Settings, in
+# English and in Polish; Escape closes the dialog that the account page asks, and Return
+# does not choose for the user.
+source "$(dirname "$0")/lib/e2e.sh"
+
+# The sidebar items' centres, from the main component's layout: 44 high, 48 apart from 118.
+item_y() { echo $((118 + 48 * $1 + 22)); }
+item_x=124
+
+e2e_start_server
+e2e_sign_in anna@example.test
+e2e_settings '{"language": "en"}'
+e2e_start_app
+e2e_wait_window
+e2e_wait_request '"catalog'
+e2e_wait_log "Menu-bar icon created"
+
+pages=(library updates account settings)
+visit_pages()
+{
+    local i suffix=$1
+    for i in 0 1 2 3; do
+        e2e_click "$item_x" "$(item_y "$i")"
+        # The active item's copper bar at the item's left edge.
+        e2e_wait "the ${pages[$i]} item to be active" e2e_pixel_reddish 17 "$(item_y "$i")" 200 160
+        e2e_shot "${pages[$i]}$suffix"
+    done
+}
+visit_pages ""
+
+# The account page's sign-out asks first; Return leaves the question open, Escape closes it.
+e2e_click "$item_x" "$(item_y 2)"
+e2e_geometry
+content_width=$((WIDTH - 248))
+card_width=$((content_width - 80 < 880 ? content_width - 80 : 880))
+plain=$(e2e_pixel 600 60)
+e2e_click $((248 + 40 + card_width - 24 - 30)) 174
+for ((i = 0; i < 50; i++)); do
+    [ "$(e2e_pixel 600 60)" != "$plain" ] && break
+    sleep 0.1
+done
+[ "$(e2e_pixel 600 60)" != "$plain" ] || e2e_fail "the sign-out question did not open"
+e2e_shot dialog
+e2e_key Return
+sleep 0.5
+[ "$(e2e_pixel 600 60)" != "$plain" ] || e2e_fail "Return closed the dialog"
+e2e_log_has "Signed out" && e2e_fail "Return signed the user out"
+e2e_key Escape
+for ((i = 0; i < 50; i++)); do
+    [ "$(e2e_pixel 600 60)" = "$plain" ] && break
+    sleep 0.1
+done
+[ "$(e2e_pixel 600 60)" = "$plain" ] || e2e_fail "Escape did not close the dialog"
+
+# The same pages in Polish.
+e2e_click_tray_icon
+e2e_tray_menu_choose 3
+e2e_wait_app_exit
+e2e_settings '{"language": "pl"}'
+e2e_start_app
+e2e_wait_window
+visit_pages "-pl"
+e2e_pass
