@@ -198,7 +198,7 @@ int main (int argc, char** argv)
 
         // Memory and frames without pictures first.
         fillCatalog (hub, false);
-        std::vector<double> plainBuild, pageBuildPlain, plainFrame;
+        std::vector<double> plainBuild, plainFrame;
         for (int r = 0; r < rounds; ++r)
         {
             auto start = now();
@@ -282,7 +282,6 @@ int main (int argc, char** argv)
         std::printf ("  of which the page's update %.3f ms, the repaint %.3f ms\n", median (updateOnly), prog - median (updateOnly));
         std::printf ("resident memory: %.1f MB with all pictures, %.1f MB with none, ratio %.2f\n",
                      (double) rssWith / 1048576.0, (double) rssWithout / 1048576.0, (double) rssWith / (double) rssWithout);
-        juce::ignoreUnused (pageBuildPlain);
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
