@@ -13,7 +13,10 @@ primary() { e2e_click $(($(card_x "$1") + 26 + 50)) $(($(card_y "$1") + 439 - 42
 secondary() { e2e_click $(($(card_x "$1") + 26 + 110 + 8 + 24)) $(($(card_y "$1") + 439 - 42)); }
 faults() { printf '{"faults": %s, "clock_offset": 0}\n' "$1" > "$server_state/control.json"; }
 prompts() { wc -l < "$MAC_HOST_CONTROL/osascript-calls" 2>/dev/null || echo 0; }
-part_files() { find "$HOME/Library/Caches" -name '*.part' 2>/dev/null | grep -c . || true; }
+catalogs() { grep -c '"catalog' "$requests" 2>/dev/null || echo 0; }
+# A finished job rescans the receipts and then asks for the catalog again: after that answer
+# the card shows what is installed.
+wait_for_refresh() { local before=$1; e2e_wait "the refresh after the job" bash -c "[ \$(grep -c '\"catalog' '$requests') -gt $before ]"; }
 
 e2e_start_server
 e2e_sign_in "library-install@example.com"
@@ -23,13 +26,15 @@ e2e_wait_request '"catalog'
 e2e_wait "the pictures" bash -c "ls '$HOME/Library/Caches/' -R 2>/dev/null | grep -q '\.img$'"
 e2e_shot library
 
-# Aurora, the first card: Install, and a transfer spread over 8 seconds.
-faults '{"files": "slow:8000"}'
+# Aurora, the first card: Install, and a transfer spread over 12 seconds.
+faults '{"files": "slow:12000"}'
+before=$(catalogs)
 primary 0
 e2e_wait "the partial file" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' | wc -l) -gt 0 ]"
-E2E_TIMEOUT=40 e2e_wait "the transfer to be under way" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' -size +100k | wc -l) -gt 0 ]"
+E2E_TIMEOUT=150 e2e_wait "the transfer to be under way" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' -size +512k | wc -l) -gt 0 ]"
 e2e_shot downloading
 e2e_wait_log "Aurora 2.1.0 is installed."
+wait_for_refresh "$before"
 [ "$(prompts)" = 1 ] || e2e_fail "one install asked $(prompts) times for the administrator"
 e2e_shot installed
 
@@ -46,8 +51,10 @@ e2e_wait_gone "the partial file" bash -c "[ \$(find '$HOME/Library/Caches' -name
 faults '{}'
 e2e_click 1020 56
 e2e_type "loom"
+before=$(catalogs)
 primary 0
 e2e_wait_log "Loom 3.0.1 is installed."
+wait_for_refresh "$before"
 e2e_shot app-installed
 primary 0
 e2e_wait "the app to be opened" grep -q '\.app' "$MAC_HOST_CONTROL/opened"

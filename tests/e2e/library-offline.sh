@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # An offline start from the cached library: the amber banner, the grid from the cache and the
-# pictures from the disk cache, with the server gone.
+# pictures from the disk cache, with the server gone; in Polish.
 source "$(dirname "$0")/lib/e2e.sh"
 
 pictures="$HOME/Library/Caches/Vandrell Audio/Manager/Pictures"
 
 e2e_start_server
 e2e_sign_in "library-offline@example.com"
+e2e_settings '{"language": "pl"}'
 e2e_start_app
 e2e_wait_window
 e2e_wait_request '"catalog'
