@@ -72,13 +72,14 @@ void Hub::maybeRunJob()
 
         const auto& receipt = *p->receipt;
         const auto& owner = code; // a lambda cannot name a structured binding before C++20
-        const auto removal = [&] (const juce::File& path)
+        const auto removal = [&] (const juce::File& path, bool isReceipt)
         {
             platform::JobItem item;
             item.product = owner;
             item.productName = receipt.name;
             item.file = path;
             item.uninstall = true;
+            item.receipt = isReceipt;
             items.add (item);
             owners.add (owner);
         };
@@ -87,10 +88,11 @@ void Hub::maybeRunJob()
 
         for (const auto& path : receipt.components.getAllValues())
             if (security::isAbsolutePath (path))
-                removal (juce::File (path));
+                removal (juce::File (path), false);
 
-        if (security::isAllowedMacUninstallPath (receipt.file.getFullPathName(), code, receipt.name))
-            removal (receipt.file);
+        // The scan found this record for the product, whatever the file is called.
+        if (security::isAllowedMacUninstallPath (receipt.file.getFullPathName()))
+            removal (receipt.file, true);
 
         // With nothing to remove the task would wait for ever: no job ever takes it.
         if (items.size() == before)
@@ -192,7 +194,10 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
 
             // A removal that failed part-way is reported now; nothing waits for its receipt.
             uninstallWatch.erase (code);
-            fail (code, result < 0 ? tr ("The installer did not pass the safety check, so it was not run.") : tr ("The installer stopped with an error (code {0}).", { juce::String (result) }));
+            if (result < 0 && error == "timed_out")
+                fail (code, tr (texts::jobTimedOut));
+            else
+                fail (code, result < 0 ? tr ("The installer did not pass the safety check, so it was not run.") : tr ("The installer stopped with an error (code {0}).", { juce::String (result) }));
             continue;
         }
 

@@ -28,6 +28,7 @@ const Row polish[] = {
       "Dane instalacji produktu {0} nie są chronione, więc nie można go tutaj odinstalować. Użyj deinstalatora produktu." },
     { nothingToRemove,
       "Dane instalacji produktu {0} nie wskazują niczego, co można tutaj usunąć. Użyj deinstalatora produktu." },
+    { jobTimedOut, "Instalacja nie zakończyła się w wyznaczonym czasie, więc została przerwana. Spróbuj ponownie." },
     { installerNameInUse, "Inne pobieranie używa już pliku {0}. Spróbuj ponownie, gdy się zakończy." },
     { "The download address is not safe. Please try again later.",
       "Adres pobierania nie jest bezpieczny. Spróbuj ponownie później." },

@@ -113,8 +113,9 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
     if (! releaseSignatureOk (task))
         return fail (code, tr ("The download has no valid Vandrell Audio signature, so it was not installed."));
 
-    const auto p = product (code);
-    const auto installed = p.has_value() && p->receipt.has_value() ? p->receipt->decisionVersion() : juce::String();
+    // The receipts hold what is installed whether or not the catalog still lists the product.
+    const auto receipt = receipts.find (code);
+    const auto installed = receipt != receipts.end() ? receipt->second.decisionVersion() : juce::String();
 
     if (! security::isVersionAcceptable (asked.hubUpdate, task.version, config::version, installed))
         return fail (code, tr ("The offered version is older than the one you have, so it was not installed."));

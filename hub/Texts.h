@@ -68,6 +68,9 @@ inline constexpr const char* uninstallNote = "{0} will be removed from this comp
 /** The error of an uninstall whose installation record names nothing that may be removed. */
 inline constexpr const char* nothingToRemove = "The installation record of {0} names nothing that can be removed here. Remove it with the uninstaller of the product.";
 
+/** The error of a job item that had not finished when the job reached its time limit. */
+inline constexpr const char* jobTimedOut = "The installation did not finish in time, so it was stopped. Try again.";
+
 /** The error of a download whose installer file is already another task's. */
 inline constexpr const char* installerNameInUse = "Another download is using the file {0}. Try again when it has finished.";
 

@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace hub::platform
 {
@@ -21,9 +21,21 @@ namespace
 // The system's AppleScript runner; it shows the administrator prompt and runs the script as root.
 constexpr const char* osascriptPath = "/usr/bin/osascript";
 
-// Everything the script creates is private to root. `inst` installs from root's own copy of
-// the package, checked once more, so a file swapped after the manager's checks is never run;
-// `rmitem` refuses links, items root does not own and items reached through a linked folder.
+// Root's shell starts again with nothing of the caller's environment: a variable the user's
+// account set (PERL5OPT for the Perl digest tool, say) must not reach anything root runs.
+constexpr const char* cleanStart = "exec /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin /bin/sh -c ";
+
+// The environment the AppleScript runner itself starts with: system folders only.
+const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", nullptr };
+
+// Everything the script creates is private to root. `inst` copies the package into root's
+// private folder without reading through anything but a plain file (a pipe or device is
+// copied as what it is and then refused, so nothing can hold root in a read), and checks the
+// copy alone, so a file swapped after any check is never run. `rmitem` refuses links and
+// items root does not own; it changes into the item's folder first and checks that folder
+// where it stands, so a parent swapped for a link afterwards cannot send the removal
+// elsewhere. A failed removal marks its product, and `rmrec` then keeps the product's
+// receipt: the files it names are still there.
 constexpr const char* scriptPrefix =
     "umask 077; "
     "inst() { "
@@ -31,21 +43,29 @@ constexpr const char* scriptPrefix =
     "rc=-1; "
     "if [ -f \"$2\" ] && [ ! -L \"$2\" ] "
     "&& [ \"$(/usr/bin/stat -f%z \"$2\")\" = \"$4\" ] "
-    "&& /usr/bin/head -c \"$4\" \"$2\" > \"$d/p.pkg\" "
-    "&& [ \"$(/usr/bin/shasum -a 256 \"$d/p.pkg\" | /usr/bin/cut -d' ' -f1)\" = \"$3\" ] "
-    "&& [ \"$(/usr/bin/stat -f%z \"$d/p.pkg\")\" = \"$4\" ]; "
+    "&& /bin/cp -R \"$2\" \"$d/p.pkg\" 2> /dev/null "
+    "&& [ -f \"$d/p.pkg\" ] && [ ! -L \"$d/p.pkg\" ] "
+    "&& [ \"$(/usr/bin/stat -f%z \"$d/p.pkg\")\" = \"$4\" ] "
+    "&& [ \"$(/usr/bin/shasum -a 256 \"$d/p.pkg\" | /usr/bin/cut -d' ' -f1)\" = \"$3\" ]; "
     "then /usr/sbin/installer -pkg \"$d/p.pkg\" -target / > /dev/null 2>&1; rc=$?; fi; "
     "/bin/rm -rf -- \"$d\"; "
     "echo \"ITEM $1 $rc\"; "
     "}; "
     "rmitem() { "
+    "rc=0; "
     "if [ -L \"$2\" ]; then rc=-1; "
     "elif [ -e \"$2\" ]; then "
-    "if [ \"$(/usr/bin/stat -f%u \"$2\")\" = 0 ] "
-    "&& [ \"$2\" = \"$(cd \"$(/usr/bin/dirname \"$2\")\" && /bin/pwd -P)/$(/usr/bin/basename \"$2\")\" ]; "
-    "then /bin/rm -rf -- \"$2\"; rc=$?; else rc=-1; fi; "
-    "else rc=0; fi; "
+    "rc=-1; p=$(/usr/bin/dirname \"$2\"); n=$(/usr/bin/basename \"$2\"); "
+    "if cd -P \"$p\" 2> /dev/null && [ \"$(/bin/pwd -P)\" = \"$p\" ] "
+    "&& [ ! -L \"$n\" ] && [ \"$(/usr/bin/stat -f%u \"$n\")\" = 0 ]; "
+    "then /bin/rm -rf -- \"$n\"; rc=$?; fi; "
+    "cd /; "
+    "fi; "
+    "[ \"$rc\" = 0 ] || k=1; "
     "echo \"ITEM $1 $rc\"; "
+    "}; "
+    "rmrec() { "
+    "if [ \"$k\" = 0 ]; then rmitem \"$1\" \"$2\"; else echo \"ITEM $1 -1\"; fi; "
     "}; ";
 
 bool holdsLineBreak (const juce::String& text)
@@ -53,18 +73,39 @@ bool holdsLineBreak (const juce::String& text)
     return text.containsChar ('\n') || text.containsChar ('\r');
 }
 
-/** How the runner ended: its output (standard output and error together) and whether it
-    exited with status 0. */
+/** How the runner ended: its output (standard output and error together), whether it
+    exited with status 0, and whether it was stopped at the time limit. */
 struct RunnerEnd
 {
     juce::String output;
     bool exitedCleanly = false;
+    bool timedOut = false;
 };
 
-/** Runs the AppleScript runner with `command` and waits for it. The framework's child
-    process answers 0 for a runner killed by a signal, which would pass for a finished job, so
-    the runner's end is read from the system directly. False when it could not be started. */
-bool runRunner (const juce::String& command, RunnerEnd& end)
+/** Reads what is there without waiting; false once the writing ends are all closed. */
+bool readAvailable (int fd, juce::MemoryOutputStream& output)
+{
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto got = ::read (fd, buffer, sizeof (buffer));
+
+        if (got > 0)
+            output.write (buffer, (size_t) got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            return got < 0 && errno == EAGAIN;
+    }
+}
+
+/** Runs the AppleScript runner with `command` and waits for it, at most `limitMs`. The
+    framework's child process answers 0 for a runner killed by a signal, which would pass for
+    a finished job, so the runner's end is read from the system directly. Its end counts,
+    not the end of its output: a program it left behind may hold the output open. False when
+    it could not be started. */
+bool runRunner (const juce::String& command, int64_t limitMs, RunnerEnd& end)
 {
     int fds[2];
 
@@ -74,17 +115,25 @@ bool runRunner (const juce::String& command, RunnerEnd& end)
     // Only the runner may hold the writing end, or the read below would never see the end.
     ::fcntl (fds[0], F_SETFD, FD_CLOEXEC);
     ::fcntl (fds[1], F_SETFD, FD_CLOEXEC);
+    ::fcntl (fds[0], F_SETFL, ::fcntl (fds[0], F_GETFL) | O_NONBLOCK);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
 
+    // A group of its own, so a runner stopped at the time limit takes what it started along.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup (&attributes, 0);
+
     const std::string commandText (command.toRawUTF8());
     char* argv[] = { const_cast<char*> (osascriptPath), const_cast<char*> ("-e"), const_cast<char*> (commandText.c_str()), nullptr };
     pid_t pid = 0;
-    const auto spawned = posix_spawn (&pid, osascriptPath, &actions, nullptr, argv, environ);
+    const auto spawned = posix_spawn (&pid, osascriptPath, &actions, &attributes, argv, const_cast<char* const*> (runnerEnvironment));
     posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
     ::close (fds[1]);
 
     if (spawned != 0)
@@ -94,29 +143,52 @@ bool runRunner (const juce::String& command, RunnerEnd& end)
     }
 
     juce::MemoryOutputStream output;
-    char buffer[4096];
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) limitMs;
+    bool outputOpen = true;
+    int status = 0;
+    bool ended = false;
+    bool statusKnown = false;
 
-    for (;;)
+    while (! ended)
     {
-        const auto got = ::read (fds[0], buffer, sizeof (buffer));
+        if (outputOpen)
+        {
+            pollfd watched { fds[0], POLLIN, 0 };
+            ::poll (&watched, 1, 100);
+            outputOpen = readAvailable (fds[0], output);
+        }
+        else
+        {
+            ::usleep (20000);
+        }
 
-        if (got > 0)
-            output.write (buffer, (size_t) got);
-        else if (got == 0 || errno != EINTR)
-            break;
+        const auto waited = ::waitpid (pid, &status, WNOHANG);
+        ended = waited == pid || (waited < 0 && errno != EINTR);
+        statusKnown = waited == pid;
+
+        if (! ended && juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            ::kill (-pid, SIGKILL);
+            ::kill (pid, SIGKILL);
+
+            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+
+            statusKnown = false;
+
+            end.timedOut = true;
+            ended = true;
+        }
     }
+
+    if (outputOpen)
+        readAvailable (fds[0], output);
 
     ::close (fds[0]);
     // The output carries installer messages and file names from packages: outside bytes.
     end.output = security::textFromBytes (output.getData(), output.getDataSize());
-
-    int status = 0;
-
-    while (::waitpid (pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return true; // no status to read: it did not end cleanly
-
-    end.exitedCleanly = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    end.exitedCleanly = statusKnown && WIFEXITED (status) && WEXITSTATUS (status) == 0;
     return true;
 }
 } // namespace
@@ -132,43 +204,100 @@ juce::String appleScriptCommand (const juce::String& script)
     return "do shell script \"" + escaped + "\" with administrator privileges";
 }
 
-juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded)
+juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded)
 {
     anyAdded = false;
     juce::String script (scriptPrefix);
+    juce::String group; // the product whose removals the script is writing, if any
 
-    for (int i = 0; i < items.size(); ++i)
+    const auto passable = [&items] (int i)
     {
-        if (! admitted[i])
-            continue;
-
         const auto& item = items.getReference (i);
         const auto path = item.file.getFullPathName();
 
         // A line break would end the command early and start another one as root.
         if (holdsLineBreak (path))
-            continue;
+            return false;
+
+        // A receipt is removed only from the machine's receipt folder.
+        if (item.uninstall && item.receipt)
+            return security::isAllowedMacUninstallPath (path) && path.endsWith (".json")
+                   && item.file.getParentDirectory() == receiptFolders()[0];
 
         if (item.uninstall)
-        {
-            if (! security::isAllowedMacUninstallPath (path, item.product, item.productName))
-                continue;
+            return security::isAllowedMacUninstallPath (path, item.product, item.productName);
 
-            script << "rmitem " << i << " " << shellQuote (path) << "; ";
-        }
-        else
-        {
-            if (! security::isHex64 (item.sha256) || item.size <= 0 || ! item.file.hasFileExtension ("pkg"))
-                continue;
+        return security::isHex64 (item.sha256) && item.size > 0 && item.file.hasFileExtension ("pkg");
+    };
 
-            script << "inst " << i << " " << shellQuote (path) << " " << shellQuote (item.sha256)
+    for (int i = 0; i < items.size(); ++i)
+    {
+        const auto& item = items.getReference (i);
+
+        if (! admitted[i] || ! passable (i))
+            continue;
+
+        const auto path = shellQuote (item.file.getFullPathName());
+
+        if (! item.uninstall)
+        {
+            group.clear();
+            script << "inst " << i << " " << path << " " << shellQuote (item.sha256)
                    << " " << shellQuote (juce::String (item.size)) << "; ";
+            anyAdded = true;
+            continue;
         }
 
-        anyAdded = true;
+        if (item.product != group)
+        {
+            group = item.product;
+            script << "k=0; ";
+        }
+
+        if (! item.receipt)
+        {
+            script << "rmitem " << i << " " << path << "; ";
+            anyAdded = true;
+            continue;
+        }
+
+        // The receipt goes only with every file it names: each removal of its product must
+        // be in the script, in the run of removals just before it, whose failures `rmrec`
+        // sees.
+        const auto sameRemoval = [&items, &item] (int j)
+        {
+            const auto& other = items.getReference (j);
+            return other.uninstall && other.product == item.product;
+        };
+
+        bool complete = true;
+        bool inRun = true;
+
+        for (int j = i - 1; j >= 0; --j)
+        {
+            inRun = inRun && sameRemoval (j);
+            const auto& other = items.getReference (j);
+
+            if (sameRemoval (j) && ! other.receipt)
+                complete = complete && inRun && admitted[j] && passable (j);
+        }
+
+        for (int j = i + 1; j < items.size(); ++j)
+            complete = complete && ! (sameRemoval (j) && ! items.getReference (j).receipt);
+
+        if (complete)
+        {
+            script << "rmrec " << i << " " << path << "; ";
+            anyAdded = true;
+        }
     }
 
     return script;
+}
+
+juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded)
+{
+    return cleanStart + shellQuote (macRootScriptBody (items, admitted, anyAdded));
 }
 
 void readJobReport (const juce::String& output, juce::Array<int32_t>& codes)
@@ -228,6 +357,11 @@ bool isInstallItemSound (const JobItem& item)
 
 JobResult runJob (const juce::Array<JobItem>& items, const JobProgress& progress)
 {
+    return runJobWithin (items, progress, jobTimeLimitMs);
+}
+
+JobResult runJobWithin (const juce::Array<JobItem>& items, const JobProgress& progress, int64_t limitMs)
+{
     JobResult result;
     result.codes.insertMultiple (0, -1, items.size());
 
@@ -258,14 +392,21 @@ JobResult runJob (const juce::Array<JobItem>& items, const JobProgress& progress
     // a refused prompt, so look for it first.
     RunnerEnd end;
 
-    if (! juce::File (osascriptPath).existsAsFile() || ! runRunner (appleScriptCommand (script), end))
+    if (! juce::File (osascriptPath).existsAsFile() || ! runRunner (appleScriptCommand (script), limitMs, end))
     {
         result.error = "elevation_failed";
         return result;
     }
 
+    // A job stopped at the time limit did run: what it reported stands, the rest failed.
+    if (end.timedOut)
+    {
+        result.started = true;
+        result.error = "timed_out";
+        readJobReport (end.output, result.codes);
+    }
     // A runner killed before the script reported anything did not run the job.
-    if (end.exitedCleanly || end.output.contains ("ITEM"))
+    else if (end.exitedCleanly || end.output.contains ("ITEM"))
     {
         result.started = true;
         readJobReport (end.output, result.codes);

@@ -16,11 +16,24 @@ using JobProgress = std::function<void (int)>;
     script's report lines become the item codes. */
 JobResult runJob (const juce::Array<JobItem>& items, const JobProgress& progress);
 
-/** The root script for the items whose `admitted` flag is set, as one line of shell text.
+/** How long a job may take, the administrator prompt included, before it is stopped. */
+inline constexpr int64_t jobTimeLimitMs = 30 * 60 * 1000;
+
+/** runJob with a time limit of its own: a runner still going after `limitMs` is stopped,
+    the items it reported keep their codes and the job ends with the error "timed_out". */
+JobResult runJobWithin (const juce::Array<JobItem>& items, const JobProgress& progress, int64_t limitMs);
+
+/** The root script for the items whose `admitted` flag is set, as one line of shell text
+    that first starts a shell of its own with a fixed environment and nothing of the caller's.
     Items that cannot be passed safely (a line break in the path, an uninstall path outside the
     product's allowed places, an install item without a sound digest, size or ".pkg" file) are
     left out. `anyAdded` tells whether at least one call was written. */
 juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded);
+
+/** What root's clean shell runs: the functions and one call per item passed. A product's
+    receipt is passed only when every other removal of the product is in the script right
+    before it. */
+juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded);
 
 /** The value as one POSIX shell word: in single quotes, each inner quote written as '\''. */
 juce::String shellQuote (const juce::String& value);

@@ -35,6 +35,10 @@ struct JobItem
 
     bool uninstall = false;
 
+    /** Uninstall items: the product's receipt file, removed only after every other removal
+        of the product succeeded, and found by the scan whatever its name. */
+    bool receipt = false;
+
     /** True only for the manager's own update. */
     bool hubUpdate = false;
 };
@@ -49,7 +53,9 @@ struct JobResult
         status of the installer or the removal. */
     juce::Array<int32_t> codes;
 
-    /** Why the job did not start: "elevation_failed" or "declined"; empty otherwise. */
+    /** Why the job did not start: "elevation_failed" or "declined"; "timed_out" when it
+        started but was stopped at its time limit (items without a report failed); empty
+        otherwise. */
     juce::String error;
 };
 } // namespace hub::platform

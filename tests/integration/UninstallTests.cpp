@@ -44,8 +44,8 @@ TEST (Uninstall, RemovesEveryComponentAndTheReceipt)
 
     // Two components and the receipt, in one prompt of their own.
     EXPECT_EQ (MacHost::osascriptCalls(), 2);
-    const auto script = MacHost::lastOsascriptScript();
-    EXPECT_TRUE (script.contains ("rmitem 2 '" + receipt->file.getFullPathName() + "'"));
+    const auto script = MacHost::lastRootScriptBody();
+    EXPECT_TRUE (script.contains ("rmrec 2 '" + receipt->file.getFullPathName() + "'"));
     EXPECT_FALSE (script.contains ("rmitem 3"));
 }
 
@@ -111,7 +111,7 @@ TEST (Uninstall, RootRemovesOnlyWhatItOwnsWhereItStands)
     EXPECT_TRUE (target.isDirectory());
     EXPECT_TRUE (foreign.isDirectory());
 
-    const auto script = MacHost::lastOsascriptScript();
+    const auto script = MacHost::lastRootScriptBody();
     EXPECT_TRUE (script.contains ("rmitem 0 '/Applications/Pkg'\\''s Editor.app'; "));
     EXPECT_FALSE (script.contains ("Feed"));
     EXPECT_EQ (MacHost::osascriptCalls(), 1);

@@ -43,6 +43,12 @@ struct MacHost final
                                 .getNonexistentChildFile ("test-" + juce::String (static_cast<int> (getpid())), {}, false);
         folder.createDirectory();
         setenv ("MAC_HOST_CONTROL", folder.getFullPathName().toRawUTF8(), 1);
+
+        // The privileged runner passes no environment on, so the stand-ins it starts find
+        // this folder by the process id of the test, their ancestor.
+        const auto named = shared.getChildFile ("private/pids").getChildFile (juce::String (static_cast<int> (getpid())));
+        named.getParentDirectory().createDirectory();
+        named.replaceWithText (folder.getFullPathName());
         return folder;
     }
 
@@ -77,6 +83,19 @@ struct MacHost final
     static juce::String lastOsascriptScript()
     {
         return controlFolder().getChildFile ("osascript-last-script").loadFileAsString();
+    }
+
+    /** What root's clean shell ran in the last osascript call: the script without the
+        start that clears the environment, its quoting undone. */
+    static juce::String lastRootScriptBody()
+    {
+        const auto script = lastOsascriptScript();
+        const auto quoted = script.fromFirstOccurrenceOf (" /bin/sh -c ", false, false);
+
+        if (! quoted.startsWithChar ('\'') || ! quoted.endsWithChar ('\''))
+            return script;
+
+        return quoted.substring (1, quoted.length() - 1).replace ("'\\''", "'");
     }
 
     /** The lines the installer stand-in recorded: "installed NAME" or "failed FILE". */

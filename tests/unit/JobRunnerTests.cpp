@@ -36,28 +36,68 @@ juce::String scriptFor (const juce::Array<JobItem>& items, bool& anyAdded)
     return hub::platform::macRootScript (items, admitted, anyAdded);
 }
 
-// The whole text root runs for one install and one removal whose path holds a single quote.
-const char* const goldenScript =
+// The whole text root's clean shell runs for one install and one removal whose path holds a
+// single quote.
+const char* const goldenBody =
     R"sh(umask 077; )sh"
     R"sh(inst() { d=$(/usr/bin/mktemp -d /var/tmp/vandrell-install.XXXXXXXX) || { echo "ITEM $1 -1"; return; }; rc=-1; )sh"
-    R"sh(if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /usr/bin/head -c "$4" "$2" > "$d/p.pkg" )sh"
-    R"sh(&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d' ' -f1)" = "$3" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ]; )sh"
+    R"sh(if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /bin/cp -R "$2" "$d/p.pkg" 2> /dev/null )sh"
+    R"sh(&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] )sh"
+    R"sh(&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d' ' -f1)" = "$3" ]; )sh"
     R"sh(then /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; /bin/rm -rf -- "$d"; echo "ITEM $1 $rc"; }; )sh"
-    R"sh(rmitem() { if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then if [ "$(/usr/bin/stat -f%u "$2")" = 0 ] )sh"
-    R"sh(&& [ "$2" = "$(cd "$(/usr/bin/dirname "$2")" && /bin/pwd -P)/$(/usr/bin/basename "$2")" ]; )sh"
-    R"sh(then /bin/rm -rf -- "$2"; rc=$?; else rc=-1; fi; else rc=0; fi; echo "ITEM $1 $rc"; }; )sh"
+    R"sh(rmitem() { rc=0; if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then rc=-1; )sh"
+    R"sh(p=$(/usr/bin/dirname "$2"); n=$(/usr/bin/basename "$2"); )sh"
+    R"sh(if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; )sh"
+    R"sh(then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; )sh"
+    R"sh(rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; )sh"
     R"sh(inst 0 '/Users/Shared/Down loads/Pro Amp (2).pkg' '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef' '1234'; )sh"
-    R"sh(rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh";
+    R"sh(k=0; rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh";
+
+// Root's first shell keeps nothing of the environment it was given.
+const char* const goldenStart = "exec /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin /bin/sh -c ";
+
+const juce::Array<JobItem> goldenItems()
+{
+    return { installItem ("/Users/Shared/Down loads/Pro Amp (2).pkg"), uninstallItem ("/Applications/Pro Amp's Editor.app") };
+}
+
+JobItem receiptItem (const juce::String& path)
+{
+    auto item = uninstallItem (path);
+    item.receipt = true;
+    return item;
+}
+
+/** Shellcheck's findings, less the ones named in `excluded`. */
+juce::String shellcheckProblems (const juce::String& script, const juce::String& excluded = "SC0000")
+{
+    juce::TemporaryFile file (".sh");
+    file.getFile().replaceWithText (script);
+    juce::ChildProcess shellcheck;
+
+    if (! shellcheck.start (juce::StringArray { "/usr/bin/shellcheck", "-s", "sh", "-e", excluded, file.getFile().getFullPathName() }))
+        return "shellcheck did not start";
+
+    const auto output = shellcheck.readAllProcessOutput();
+    shellcheck.waitForProcessToFinish (-1);
+    return shellcheck.getExitCode() == 0 ? juce::String() : output;
+}
 } // namespace
 
 TEST (JobRunner, WritesTheExactScriptForAnInstallAndARemoval)
 {
     bool anyAdded = false;
-    const auto script = scriptFor ({ installItem ("/Users/Shared/Down loads/Pro Amp (2).pkg"),
-                                     uninstallItem ("/Applications/Pro Amp's Editor.app") },
-                                   anyAdded);
+    const auto script = scriptFor (goldenItems(), anyAdded);
     EXPECT_TRUE (anyAdded);
-    EXPECT_EQ (script, juce::String (goldenScript));
+    EXPECT_EQ (script, goldenStart + hub::platform::shellQuote (goldenBody));
+
+    juce::Array<bool> admitted { true, true };
+    EXPECT_EQ (hub::platform::macRootScriptBody (goldenItems(), admitted, anyAdded), juce::String (goldenBody));
+
+    // What the clean shell is handed is the body, byte for byte.
+    juce::ChildProcess sh;
+    ASSERT_TRUE (sh.start (juce::StringArray { "/bin/sh", "-c", script.replace (goldenStart, "printf %s "), }));
+    EXPECT_EQ (sh.readAllProcessOutput(), juce::String (goldenBody));
 }
 
 TEST (JobRunner, TheScriptPassesShellcheck)
@@ -65,13 +105,58 @@ TEST (JobRunner, TheScriptPassesShellcheck)
     if (! juce::File ("/usr/bin/shellcheck").existsAsFile())
         GTEST_SKIP() << "shellcheck is not installed";
 
-    juce::TemporaryFile file (".sh");
-    ASSERT_TRUE (file.getFile().replaceWithText (goldenScript));
-    juce::ChildProcess shellcheck;
-    ASSERT_TRUE (shellcheck.start (juce::StringArray { "/usr/bin/shellcheck", "-s", "sh", file.getFile().getFullPathName() }));
-    const auto output = shellcheck.readAllProcessOutput();
-    shellcheck.waitForProcessToFinish (-1);
-    EXPECT_EQ (shellcheck.getExitCode(), 0u) << output;
+    // The body is checked as it runs; around it, that single quotes keep "$1" from
+    // expanding (SC2016) and that a quote is written as '\'' (SC1003) is the intent.
+    bool anyAdded = false;
+    const juce::Array<JobItem> removal { uninstallItem ("/Applications/Pro Amp.app"), receiptItem ("/Library/Application Support/Vandrell Audio/Installed/pro-amp.json") };
+    const juce::Array<bool> both { true, true };
+    EXPECT_EQ (shellcheckProblems (goldenBody), "");
+    EXPECT_EQ (shellcheckProblems (hub::platform::macRootScriptBody (removal, both, anyAdded)), "");
+    EXPECT_EQ (shellcheckProblems (scriptFor (goldenItems(), anyAdded), "SC2016,SC1003"), "");
+}
+
+TEST (JobRunner, PassesAReceiptOnlyWithEveryRemovalOfItsProduct)
+{
+    const juce::String receipts = "/Library/Application Support/Vandrell Audio/Installed/";
+    const auto app = uninstallItem ("/Applications/Pro Amp.app");
+    const auto plugIn = uninstallItem ("/Library/Audio/Plug-Ins/VST3/Pro Amp.vst3");
+    auto other = uninstallItem ("/Applications/Other Synth.app");
+    other.product = "other-synth";
+    other.productName = "Other Synth";
+    auto otherReceipt = receiptItem (receipts + "other-synth.json");
+    otherReceipt.product = "other-synth";
+
+    const struct
+    {
+        const char* what;
+        juce::Array<JobItem> items;
+        juce::Array<bool> admitted;
+        const char* calls; // the calls after the functions
+    } rows[] = {
+        { "every removal passed", { app, plugIn, receiptItem (receipts + "pro-amp.json") }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; rmitem 1 '/Library/Audio/Plug-Ins/VST3/Pro Amp.vst3'; rmrec 2 '/Library/Application Support/Vandrell Audio/Installed/pro-amp.json'; " },
+        { "a receipt named after nothing of the product", { app, receiptItem (receipts + "record-7.json") }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; rmrec 1 '/Library/Application Support/Vandrell Audio/Installed/record-7.json'; " },
+        { "a removal the manager refused", { app, uninstallItem ("/Users/Shared/Pro Amp.app"), receiptItem (receipts + "pro-amp.json") }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; " },
+        { "a removal not admitted", { app, plugIn, receiptItem (receipts + "pro-amp.json") }, { true, false, true }, "k=0; rmitem 0 '/Applications/Pro Amp.app'; " },
+        { "a removal after the receipt", { app, receiptItem (receipts + "pro-amp.json"), plugIn }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; rmitem 2 '/Library/Audio/Plug-Ins/VST3/Pro Amp.vst3'; " },
+        { "another product's removal in between", { app, other, plugIn, receiptItem (receipts + "pro-amp.json") }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; k=0; rmitem 1 '/Applications/Other Synth.app'; k=0; rmitem 2 '/Library/Audio/Plug-Ins/VST3/Pro Amp.vst3'; " },
+        { "two products, each its own group", { app, receiptItem (receipts + "pro-amp.json"), other, otherReceipt }, {}, "k=0; rmitem 0 '/Applications/Pro Amp.app'; rmrec 1 '/Library/Application Support/Vandrell Audio/Installed/pro-amp.json'; k=0; rmitem 2 '/Applications/Other Synth.app'; rmrec 3 '/Library/Application Support/Vandrell Audio/Installed/other-synth.json'; " },
+        { "a receipt outside the machine's folder", { receiptItem ("/Applications/Pro Amp.json") }, {}, "" },
+        { "a receipt in a subfolder", { receiptItem (receipts + "old/pro-amp.json") }, {}, "" },
+        { "a receipt that is no record", { receiptItem ("/Applications/Pro Amp.app") }, {}, "" },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto admitted = row.admitted;
+
+        if (admitted.isEmpty())
+            admitted.insertMultiple (0, true, row.items.size());
+
+        bool anyAdded = false;
+        const auto body = hub::platform::macRootScriptBody (row.items, admitted, anyAdded);
+        EXPECT_EQ (body.fromLastOccurrenceOf ("fi; }; ", false, false), row.calls) << row.what;
+        EXPECT_EQ (anyAdded, juce::String (row.calls).isNotEmpty()) << row.what;
+    }
 }
 
 TEST (JobRunner, LeavesOutItemsThatCannotBePassedSafely)
@@ -102,7 +187,7 @@ TEST (JobRunner, LeavesOutItemsThatCannotBePassedSafely)
         bool anyAdded = true;
         const auto script = scriptFor ({ row.item }, anyAdded);
         EXPECT_FALSE (anyAdded) << row.what;
-        EXPECT_FALSE (script.contains ("inst 0") || script.contains ("rmitem 0")) << row.what;
+        EXPECT_FALSE (script.contains ("inst 0 ") || script.contains ("rmitem 0 ")) << row.what;
     }
 
     // Items that were not admitted are left out, and the others keep their own index.
@@ -110,8 +195,8 @@ TEST (JobRunner, LeavesOutItemsThatCannotBePassedSafely)
     bool anyAdded = false;
     const auto script = hub::platform::macRootScript (items, { false, true }, anyAdded);
     EXPECT_TRUE (anyAdded);
-    EXPECT_FALSE (script.contains ("inst 0"));
-    EXPECT_TRUE (script.endsWith ("rmitem 1 '/Applications/Pro Amp.app'; "));
+    EXPECT_FALSE (script.contains ("inst 0 "));
+    EXPECT_TRUE (hub::platform::macRootScriptBody (items, { false, true }, anyAdded).endsWith ("k=0; rmitem 1 '/Applications/Pro Amp.app'; "));
 }
 
 TEST (JobRunner, QuotesForTheShellAndForAppleScript)

@@ -167,6 +167,7 @@ const char* const shownTexts[] = {
     hub::texts::signOutNote,
     hub::texts::nothingToRemove,
     hub::texts::installerNameInUse,
+    hub::texts::jobTimedOut,
 };
 
 juce::StringArray allShownTexts()
