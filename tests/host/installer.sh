@@ -108,12 +108,15 @@ rm -rf /Applications/Loose.app
 q() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 prefix='umask 077; '\
 'inst() { d=$(/usr/bin/mktemp -d /var/tmp/vandrell-install.XXXXXXXX) || { echo "ITEM $1 -1"; return; }; rc=-1; '\
-'if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /usr/bin/head -c "$4" "$2" > "$d/p.pkg" '\
-'&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d'"' '"' -f1)" = "$3" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ]; '\
+'if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /bin/cp -R "$2" "$d/p.pkg" 2> /dev/null '\
+'&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] '\
+'&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d'"' '"' -f1)" = "$3" ]; '\
 'then /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; /bin/rm -rf -- "$d"; echo "ITEM $1 $rc"; }; '\
-'rmitem() { if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then '\
-'if [ "$(/usr/bin/stat -f%u "$2")" = 0 ] && [ "$2" = "$(cd "$(/usr/bin/dirname "$2")" && /bin/pwd -P)/$(/usr/bin/basename "$2")" ]; '\
-'then /bin/rm -rf -- "$2"; rc=$?; else rc=-1; fi; else rc=0; fi; echo "ITEM $1 $rc"; }; '
+'rmitem() { rc=0; if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then rc=-1; '\
+'p=$(/usr/bin/dirname "$2"); n=$(/usr/bin/basename "$2"); '\
+'if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; '\
+'then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; '\
+'rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; '
 
 cp "$work/nebula.pkg" "$work/Nebula Verb (it's new).pkg"
 package="$work/Nebula Verb (it's new).pkg"
@@ -129,7 +132,7 @@ script=$prefix
 script+="inst 0 $(q "$package") $(q "$digest") $(q "$size"); "
 script+="inst 1 $(q "$package") $(q "${digest/a/b}") $(q "$size"); "
 script+="inst 2 $(q "$work/random.pkg") $(q "$(sha256sum "$work/random.pkg" | cut -d' ' -f1)") $(q 3000); "
-script+="rmitem 3 $(q /Applications/Old.app); "
+script+="k=0; rmitem 3 $(q /Applications/Old.app); "
 script+="rmitem 4 $(q /Applications/Gone.app); "
 script+="rmitem 5 $(q /Applications/Link.app); "
 script+="rmitem 6 $(q /Applications/Theirs.app); "
