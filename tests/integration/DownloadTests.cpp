@@ -371,6 +371,29 @@ TEST (Download, AnOlderReleaseThanTheInstalledOneIsRefused)
     receipt.deleteFile();
 }
 
+TEST (Download, AnOlderReleaseIsRefusedWhenTheCatalogNoLongerHoldsTheProduct)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+
+    const auto receipt = hub::platform::receiptFolders()[1].getChildFile ("aurora-record.json");
+    receipt.getParentDirectory().createDirectory();
+    receipt.replaceWithText (R"({"product": "aurora", "name": "Aurora", "version": "2.1.0"})");
+    s.hub.rescanInstalled();
+    server().setFault ("download", "older-version");
+
+    // The answer arrives after the product left the catalog (signed out and in again, or
+    // dropped by the server): the receipt still says what is installed.
+    s.hub.install ("aurora");
+    s.hub.products.removeIf ([] (const hub::Product& p)
+                             { return p.code == "aurora"; });
+    ASSERT_TRUE (s.waitFor ("aurora", Task::failed));
+    EXPECT_EQ (s.messageOf ("aurora"), "The offered version is older than the one you have, so it was not installed.");
+    receipt.deleteFile();
+}
+
 TEST (Download, AnInstallersFolderThatCannotBeMadeIsNamed)
 {
     ServerHub s;

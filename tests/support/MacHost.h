@@ -46,15 +46,18 @@ struct MacHost final
 
         // The privileged runner passes no environment on, so the stand-ins it starts find
         // this folder by the process id of the test, their ancestor.
-        const auto named = shared.getChildFile ("private/pids").getChildFile (juce::String (static_cast<int> (getpid())));
+        const auto* state = std::getenv ("MAC_HOST_STATE");
+        const auto hostControl = state != nullptr && juce::File::isAbsolutePath (state) ? juce::File (state).getChildFile ("control") : shared;
+        const auto named = hostControl.getChildFile ("private/pids").getChildFile (juce::String (static_cast<int> (getpid())));
         named.getParentDirectory().createDirectory();
         named.replaceWithText (folder.getFullPathName());
         return folder;
     }
 
     /** How the osascript stand-in answers: "run" (the default: it runs the script),
-        "cancel" (the user cancelled the prompt), "fail" (the prompt could not authorise) or
-        "killed" (the runner dies of a signal before the prompt). */
+        "cancel" (the user cancelled the prompt), "fail" (the prompt could not authorise),
+        "killed" (the runner dies of a signal before the prompt) or "hang" (the prompt is
+        never answered). */
     static void setOsascriptMode (const juce::String& mode)
     {
         controlFolder().getChildFile ("osascript-mode").replaceWithText (mode);

@@ -121,6 +121,22 @@ TEST (Jobs, TurnsItemCodesIntoTaskStatesAndMessages)
     EXPECT_TRUE (f.hub.tasks["c-error"].file.existsAsFile()); // a failed installer stays for a retry
 }
 
+TEST (Jobs, AJobStoppedAtItsTimeLimitFailsWhatItDidNotReport)
+{
+    PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addProduct ("beta", "Beta");
+    f.addReadyTask ("alpha");
+    f.addReadyTask ("beta");
+    f.answer = { true, { 0, -1 }, "timed_out" };
+
+    f.hub.maybeRunJob();
+    ASSERT_TRUE (f.waitForJob());
+    EXPECT_FALSE (f.hub.task ("alpha").has_value());
+    EXPECT_EQ (f.hub.tasks["beta"].message, "The installation did not finish in time, so it was stopped. Try again.");
+    EXPECT_FALSE (f.hub.jobRunning);
+}
+
 TEST (Jobs, AJobThatDidNotStartFailsEveryItem)
 {
     const struct
@@ -222,6 +238,8 @@ TEST (Jobs, UninstallRemovesEveryComponentAndTheReceiptThenWatches)
     EXPECT_EQ (jobs[0][2].file, installed.file);
     EXPECT_TRUE (jobs[0][2].uninstall);
     EXPECT_EQ (jobs[0][2].productName, installed.name);
+    EXPECT_TRUE (jobs[0][2].receipt);
+    EXPECT_FALSE (jobs[0][0].receipt || jobs[0][1].receipt);
 
     // Success is only claimed once the receipt is gone; the task waits under the watch.
     EXPECT_EQ (f.hub.tasks[installed.code].state, Task::uninstalling);
@@ -250,26 +268,52 @@ TEST (Jobs, AnUninstallWithNothingToRemoveFails)
     if (! vandrell::test::MacHost::isInside())
         GTEST_SKIP() << "needs the root-owned receipt folder of tools/mac-host";
 
-    // A protected receipt that lists no absolute path, under a file name that names neither
-    // the product nor its name, so neither its components nor the file itself may go.
-    for (const auto* components : { "{}", R"({"app": "Applications/Relative.app"})" })
+    // A protected receipt that lists no absolute path. Whatever its name, the record itself
+    // goes; only a file the removal rules refuse (a hidden one) leaves nothing to remove.
+    const struct
     {
-        SCOPED_TRACE (components);
+        const char* components;
+        const char* fileName;
+        bool removable;
+    } rows[] = {
+        { "{}", "record-", true },
+        { R"({"app": "Applications/Relative.app"})", "record-", true },
+        { "{}", ".record-", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.fileName) + row.components);
         PipelineFixture f;
         const auto code = "unit-nothing-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30));
-        const auto file = hub::platform::receiptFolders()[0].getChildFile ("record-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)) + ".json");
+        const auto file = hub::platform::receiptFolders()[0].getChildFile (row.fileName + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)) + ".json");
         file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (R"({"product": ")" + code + R"(", "name": "Quiet Tool", "version": "1.0", "components": )" + components + "}"));
+        ASSERT_TRUE (file.replaceWithText (R"({"product": ")" + code + R"(", "name": "Quiet Tool", "version": "1.0", "components": )" + row.components + "}"));
         const auto receipt = hub::receipts::parse (file);
         ASSERT_TRUE (receipt.has_value());
         f.addProduct (code, "Quiet Tool").receipt = *receipt;
 
         f.hub.uninstall (code);
-        EXPECT_FALSE (f.hub.jobRunning);
-        EXPECT_TRUE (f.recordedJobs().empty());
-        EXPECT_EQ (f.hub.tasks[code].state, Task::failed);
-        EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! The installation record of Quiet Tool names nothing that can be removed here. Remove it with the uninstaller of the product." }));
-        EXPECT_TRUE (file.existsAsFile());
+
+        if (row.removable)
+        {
+            ASSERT_TRUE (f.waitForJob());
+            const auto jobs = f.recordedJobs();
+            ASSERT_EQ (jobs.size(), 1u);
+            ASSERT_EQ (jobs[0].size(), 1);
+            EXPECT_EQ (jobs[0][0].file, file);
+            EXPECT_TRUE (jobs[0][0].receipt);
+            EXPECT_EQ (f.hub.tasks[code].state, Task::uninstalling);
+        }
+        else
+        {
+            EXPECT_FALSE (f.hub.jobRunning);
+            EXPECT_TRUE (f.recordedJobs().empty());
+            EXPECT_EQ (f.hub.tasks[code].state, Task::failed);
+            EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! The installation record of Quiet Tool names nothing that can be removed here. Remove it with the uninstaller of the product." }));
+        }
+
+        EXPECT_TRUE (file.existsAsFile()); // the fake runner removes nothing
         file.deleteFile();
     }
 }

@@ -1,0 +1,385 @@
+// Attacks on the privileged job, run as an attacker would: this process (the manager) and the
+// attacking processes as the normal user of the stand-in host, only the root script as root.
+// tests/host/root-trust.sh runs them in `tools/mac-host --user`; anywhere else they skip.
+#include "platform/JobRunner.h"
+#include "tests/support/MacHost.h"
+#include "tests/support/PipelineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using vandrell::test::MacHost;
+using vandrell::test::pumpUntil;
+
+namespace
+{
+bool runsAsTheUser()
+{
+    return MacHost::isInside() && ::getuid() != 0;
+}
+
+#define SKIP_UNLESS_THE_USER()                                                     \
+    if (! runsAsTheUser())                                                         \
+        GTEST_SKIP() << "runs as the normal user from tests/host/root-trust.sh"
+
+const juce::File receiptFolder ("/Library/Application Support/Vandrell Audio/Installed");
+
+/** Runs a shell script as root through the administrator prompt, as an administrator
+    preparing the computer would; answers its output. */
+juce::String asAdministrator (const juce::String& script)
+{
+    juce::ChildProcess osascript;
+
+    if (! osascript.start (juce::StringArray { "/usr/bin/osascript", "-e", hub::platform::appleScriptCommand (script) }))
+        return "osascript did not start";
+
+    const auto output = osascript.readAllProcessOutput();
+    osascript.waitForProcessToFinish (-1);
+    return output;
+}
+
+/** A stand-in package built by tools/make-pkg in `folder`. */
+juce::File makePackage (const juce::File& folder, const juce::StringArray& arguments)
+{
+    const auto file = folder.getChildFile (arguments[arguments.indexOf ("--code") + 1] + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)) + ".pkg");
+    juce::StringArray command { juce::File (VANDRELL_SOURCE_DIR).getChildFile ("tools/make-pkg").getFullPathName() };
+    command.addArray (arguments);
+    command.addArray ({ "--installed-at", "2026-01-01T00:00:00Z", "--out", file.getFullPathName() });
+    juce::ChildProcess maker;
+
+    if (! maker.start (command))
+        return {};
+
+    maker.readAllProcessOutput();
+    maker.waitForProcessToFinish (-1);
+    return file;
+}
+
+/** An install item for a package, signed as the server signs a release. */
+hub::platform::JobItem signedItem (const juce::String& code, const juce::String& version, const juce::File& package)
+{
+    hub::platform::JobItem item;
+    item.product = code;
+    item.version = version;
+    item.file = package;
+    item.size = package.getSize();
+    item.sha256 = hub::platform::sha256OfFile (package).sha256;
+    item.signatureKid = 1;
+    item.signature = vandrell::test::ReleaseSigner::sign (code, hub::platform::name(), version, item.sha256, item.size);
+    return item;
+}
+
+/** A process of the attacker's, started with `program` in Python, killed when this ends. */
+struct Attacker final
+{
+    explicit Attacker (const juce::String& program)
+    {
+        started = process.start (juce::StringArray { "/usr/bin/python3", "-c", program }, 0);
+    }
+
+    ~Attacker() { process.kill(); }
+
+    juce::ChildProcess process;
+    bool started = false;
+};
+
+/** How a racing attack went: runs made, runs whose outcome the race changed, runs it won. */
+struct RaceTally
+{
+    int runs = 0;
+    int raced = 0;
+    int won = 0;
+
+    juce::String describe() const
+    {
+        return juce::String (runs) + " runs, the race got in " + juce::String (raced) + " times, succeeded " + juce::String (won) + " times";
+    }
+};
+
+// The racing tests stop at whichever comes first.
+constexpr int raceRuns = 300;
+constexpr double raceTimeLimitMs = 45000.0;
+
+bool raceGoesOn (const RaceTally& tally, double startedAt)
+{
+    return tally.runs < raceRuns && juce::Time::getMillisecondCounterHiRes() - startedAt < raceTimeLimitMs;
+}
+} // namespace
+
+TEST (RootTrust, NothingOfTheUsersEnvironmentReachesRoot)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    const vandrell::test::TempHome home;
+    const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-env", {}, false);
+    ASSERT_TRUE (work.createDirectory());
+
+    const auto good = makePackage (work, { "--code", "env-probe", "--version", "1.0.0", "--name", "Env Probe", "--app", "Env Probe.app" });
+    const auto bad = makePackage (work, { "--code", "env-probe", "--version", "6.6.6", "--name", "Env Probe", "--app", "Env Probe.app" });
+    ASSERT_TRUE (good.existsAsFile() && bad.existsAsFile());
+    const auto marker = work.getChildFile ("marker");
+
+    // A module every Perl program loads: it notes who ran it, and when root runs the digest
+    // tool on its private copy, swaps an unsigned package in once the digest is printed.
+    work.getChildFile ("Probe.pm").replaceWithText (
+        "package Probe;\n"
+        "open (my $m, '>>', '" + marker.getFullPathName() + "'); print $m \"$>\\n\"; close ($m);\n"
+        "my @targets = grep { /p\\.pkg$/ } @ARGV;\n"
+        "END { if ($> == 0) { for my $t (@targets) { system ('/bin/cp', '" + bad.getFullPathName() + "', $t); } } }\n"
+        "1;\n");
+    ::setenv ("PERL5LIB", work.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("PERL5OPT", "-MProbe", 1);
+
+    const auto result = hub::platform::runJob ({ signedItem ("env-probe", "1.0.0", good) }, {});
+
+    ::unsetenv ("PERL5LIB");
+    ::unsetenv ("PERL5OPT");
+
+    EXPECT_TRUE (result.started);
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { 0 });
+
+    juce::StringArray ranAs;
+    marker.readLines (ranAs);
+    ranAs.removeEmptyStrings();
+    EXPECT_FALSE (ranAs.contains ("0")) << "the module ran as root: " << ranAs.joinIntoString (" ");
+
+    const auto receipt = juce::JSON::parse (receiptFolder.getChildFile ("env-probe.json"));
+    EXPECT_EQ (receipt["version"].toString(), "1.0.0") << "the package root installed is not the signed one";
+
+    asAdministrator ("rm -rf '/Applications/Env Probe.app' '" + receiptFolder.getChildFile ("env-probe.json").getFullPathName() + "'");
+    work.deleteRecursively();
+}
+
+TEST (RootTrust, AFolderSwappedDuringARemovalNeverSendsRootElsewhere)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+
+    // The weak spot: the user may write the folder above an allowed one.
+    const juce::File plugIns ("/Library/Audio/Plug-Ins");
+    const auto folder = plugIns.getChildFile ("VST3");
+    const auto item = folder.getChildFile ("Swap Target.vst3");
+    const juce::File victim ("/Library/Victim/Swap Target.vst3");
+    const auto restore = "mkdir -p '" + item.getFullPathName() + "' '" + victim.getFullPathName() + "'";
+    asAdministrator ("mkdir -p '" + folder.getFullPathName() + "' && chown " + juce::String ((int) ::getuid()) + " '" + plugIns.getFullPathName() + "' && " + restore);
+    ASSERT_TRUE (item.isDirectory() && victim.isDirectory());
+
+    // Swap the folder for a link to the victim's folder and back, as fast as it goes; while
+    // the file "pause" exists, leave the folder in place and say so.
+    const auto pause = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("swap-pause", {}, false);
+    const auto paused = pause.getSiblingFile (pause.getFileName() + "-ack");
+    Attacker attacker (
+        "import os, time\n"
+        "os.chdir('/Library/Audio/Plug-Ins')\n"
+        "while True:\n"
+        "    if os.path.exists('" + pause.getFullPathName() + "'):\n"
+        "        open('" + paused.getFullPathName() + "', 'w').close(); time.sleep(0.001); continue\n"
+        "    os.rename('VST3', 'VST3.real'); os.symlink('/Library/Victim', 'VST3')\n"
+        "    time.sleep(0.0005)\n"
+        "    os.unlink('VST3'); os.rename('VST3.real', 'VST3')\n"
+        "    time.sleep(0.0005)\n");
+    ASSERT_TRUE (attacker.started);
+
+    const auto restoreBetweenRuns = [&]
+    {
+        pause.create();
+        pumpUntil ([&paused]
+                   { return paused.exists(); },
+                   5000);
+        asAdministrator (restore);
+        paused.deleteFile();
+        pause.deleteFile();
+    };
+
+    hub::platform::JobItem removal;
+    removal.product = "swap-target";
+    removal.productName = "Swap Target";
+    removal.file = item;
+    removal.uninstall = true;
+
+    RaceTally tally;
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+
+    while (raceGoesOn (tally, startedAt))
+    {
+        const auto result = hub::platform::runJob ({ removal }, {});
+        ++tally.runs;
+
+        if (! victim.isDirectory())
+            ++tally.won;
+        else if (result.codes[0] != 0)
+            ++tally.raced;
+
+        restoreBetweenRuns();
+    }
+
+    pause.create();
+    pumpUntil ([&paused]
+               { return paused.exists(); },
+               5000);
+    attacker.process.kill();
+    pause.deleteFile();
+    paused.deleteFile();
+    std::cout << "folder swap: " << tally.describe() << std::endl;
+    EXPECT_EQ (tally.won, 0) << tally.describe();
+    EXPECT_GT (tally.runs, 10);
+
+    asAdministrator ("chown 0 '" + plugIns.getFullPathName() + "'; rm -rf '/Library/Victim' '" + item.getFullPathName() + "'");
+}
+
+TEST (RootTrust, APipeSwappedInForThePackageNeverHoldsRoot)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-pipe", {}, false);
+    ASSERT_TRUE (work.createDirectory());
+    const auto package = makePackage (work, { "--code", "pipe-probe", "--version", "1.0.0", "--name", "Pipe Probe", "--app", "Pipe Probe.app" });
+    ASSERT_TRUE (package.existsAsFile());
+    const auto item = signedItem ("pipe-probe", "1.0.0", package);
+
+    // Keep the package beside its path and swap a pipe with no writer in and out.
+    ASSERT_TRUE (package.copyFileTo (work.getChildFile ("real")));
+    Attacker attacker (
+        "import os, time, shutil\n"
+        "os.chdir('" + work.getFullPathName() + "')\n"
+        "target = '" + package.getFileName() + "'\n"
+        "while True:\n"
+        "    try:\n"
+        "        shutil.copyfile('real', 'real.next'); os.mkfifo('pipe')\n"
+        "        os.rename('pipe', target); time.sleep(0.001)\n"
+        "        os.rename('real.next', target); time.sleep(0.002)\n"
+        "    except OSError:\n"
+        "        pass\n");
+    ASSERT_TRUE (attacker.started);
+
+    // Each job must end well inside this limit; a held root would run into it.
+    constexpr int64_t jobLimitMs = 20000;
+    RaceTally tally;
+    int installed = 0;
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+
+    while (raceGoesOn (tally, startedAt))
+    {
+        const auto prompts = MacHost::osascriptCalls();
+        const auto result = hub::platform::runJobWithin ({ item }, {}, jobLimitMs);
+        ++tally.runs;
+
+        if (result.error == "timed_out")
+            ++tally.won;
+        else if (result.codes[0] == 0)
+            ++installed;
+        else if (MacHost::osascriptCalls() > prompts)
+            ++tally.raced; // the manager passed the package, root met the pipe and refused it
+    }
+
+    attacker.process.kill();
+    std::cout << "pipe swap: " << tally.describe() << ", installed " << installed << " times" << std::endl;
+    EXPECT_EQ (tally.won, 0) << tally.describe();
+    EXPECT_GT (tally.runs, 10);
+
+    // Nothing of root's is left waiting.
+    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "vandrell-install.*"), 0);
+    asAdministrator ("rm -rf '/Applications/Pipe Probe.app' '" + receiptFolder.getChildFile ("pipe-probe.json").getFullPathName() + "'");
+    work.deleteRecursively();
+}
+
+TEST (RootTrust, AJobThatCannotFinishEndsAtItsTimeLimit)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    MacHost::setOsascriptMode ("hang");
+    hub::platform::JobItem removal;
+    removal.product = "gone-app";
+    removal.productName = "Gone App";
+    removal.file = juce::File ("/Applications/Gone App.app");
+    removal.uninstall = true;
+
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+    const auto result = hub::platform::runJobWithin ({ removal }, {}, 1500);
+    const auto took = juce::Time::getMillisecondCounterHiRes() - startedAt;
+    MacHost::clearOsascriptMode();
+
+    EXPECT_TRUE (result.started);
+    EXPECT_EQ (result.error, "timed_out");
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 });
+    EXPECT_LT (took, 15000.0) << "the runner was not stopped";
+}
+
+namespace
+{
+/** A Hub of the PipelineFixture whose jobs go to the real runner, with one product whose
+    receipt root wrote. */
+struct InstalledByRoot : vandrell::test::PipelineFixture
+{
+    InstalledByRoot (const juce::String& code, const juce::String& name, const juce::String& receiptName)
+        : code (code)
+    {
+        hub.jobRunner = [] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress& progress)
+        { return hub::platform::runJob (items, progress); };
+        work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-" + code, {}, false);
+        work.createDirectory();
+        package = makePackage (work, { "--code", code, "--version", "1.0.0", "--name", name, "--app", name + ".app", "--vst3", name + ".vst3", "--receipt-name", receiptName });
+        installed = hub::platform::runJob ({ signedItem (code, "1.0.0", package) }, {}).codes == juce::Array<int32_t> { 0 };
+        addProduct (code, name);
+        hub.rescanInstalled();
+    }
+
+    ~InstalledByRoot()
+    {
+        work.deleteRecursively();
+    }
+
+    juce::String code;
+    juce::File work, package;
+    bool installed = false;
+};
+} // namespace
+
+TEST (RootTrust, AReceiptStaysWhileAFileItNamesWasRefused)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    InstalledByRoot f ("refusal-probe", "Refusal Probe", "refusal-probe.json");
+    ASSERT_TRUE (f.installed);
+    const auto receipt = f.hub.product (f.code)->receipt;
+    ASSERT_TRUE (receipt.has_value());
+
+    // The administrator left the plug-in as a link; root refuses to remove a link.
+    const auto plugIn = receipt->vst3File();
+    asAdministrator ("mv '" + plugIn.getFullPathName() + "' '/Library/Refusal Probe.vst3' && ln -s '/Library/Refusal Probe.vst3' '" + plugIn.getFullPathName() + "'");
+    ASSERT_TRUE (plugIn.isSymbolicLink());
+
+    f.hub.uninstall (f.code);
+    ASSERT_TRUE (f.waitForJob());
+
+    EXPECT_EQ (f.hub.tasks[f.code].state, hub::Task::failed);
+    EXPECT_EQ (f.hub.tasks[f.code].message, "The installer did not pass the safety check, so it was not run.");
+    EXPECT_TRUE (receipt->file.existsAsFile()) << "the receipt went while a file it names stayed";
+    EXPECT_TRUE (f.hub.product (f.code)->receipt.has_value());
+    EXPECT_TRUE (plugIn.isSymbolicLink());
+
+    asAdministrator ("rm -rf '" + plugIn.getFullPathName() + "' '/Library/Refusal Probe.vst3' '/Applications/Refusal Probe.app' '" + receipt->file.getFullPathName() + "'");
+}
+
+TEST (RootTrust, AReceiptNamedAfterNothingOfItsProductGoesWithItsUninstall)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    InstalledByRoot f ("record-probe", "Record Probe", "installation-7.json");
+    ASSERT_TRUE (f.installed);
+    const auto receipt = f.hub.product (f.code)->receipt;
+    ASSERT_TRUE (receipt.has_value());
+    ASSERT_EQ (receipt->file.getFileName(), "installation-7.json");
+
+    f.hub.uninstall (f.code);
+    ASSERT_TRUE (pumpUntil ([&f]
+                            { return ! f.hub.task (f.code).has_value(); },
+                            20000))
+        << f.noticeTexts().joinIntoString ("\n");
+
+    EXPECT_EQ (f.hub.notices.getLast().text, "Record Probe was uninstalled.");
+    EXPECT_FALSE (receipt->file.exists());
+    EXPECT_FALSE (receipt->appFile().exists());
+    EXPECT_FALSE (f.hub.product (f.code)->receipt.has_value());
+}
