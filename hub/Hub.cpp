@@ -15,7 +15,9 @@ namespace
 // anything else that sees the system's identifier; stable because its sources are.
 juce::String computeMachineId()
 {
-    const auto source = platform::host::machineIdentity().value_or (platform::computerName());
+    // Never the computer's name: a renamed computer would turn into another one, and two
+    // computers of one name into the same one. Without any identifier, one for this run.
+    const auto source = platform::host::machineIdentity().value_or (juce::Uuid().toString());
     const auto text = juce::String (config::applicationId) + "\n" + source;
 
     platform::Sha256 digest;

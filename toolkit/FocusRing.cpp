@@ -27,6 +27,24 @@ void FocusRing::keyUsed (juce::Component& owner)
     set (owner, true);
 }
 
+void FocusRingButton::focusGained (FocusChangeType cause)
+{
+    focusRing.focusGained (*this, cause);
+    juce::Button::focusGained (cause);
+}
+
+void FocusRingButton::focusLost (FocusChangeType cause)
+{
+    focusRing.focusLost (*this);
+    juce::Button::focusLost (cause);
+}
+
+bool FocusRingButton::keyPressed (const juce::KeyPress& key)
+{
+    focusRing.keyUsed (*this);
+    return juce::Button::keyPressed (key);
+}
+
 void FocusRing::set (juce::Component& owner, bool b)
 {
     if (b == shown)

@@ -35,4 +35,27 @@ private:
 
     bool shown = false;
 };
+
+/** A button that keeps a FocusRing up to date; the toolkit's buttons derive from it and draw
+    the ring while showsFocusRing() is true. */
+class FocusRingButton : public juce::Button
+{
+public:
+    using juce::Button::Button;
+
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
+
+protected:
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** True while the keyboard-focus ring is to be drawn. */
+    bool showsFocusRing() const noexcept { return focusRing.isShown(); }
+
+private:
+    FocusRing focusRing;
+};
 } // namespace vandrell::ui

@@ -33,7 +33,7 @@ void highlightLine (juce::Graphics& g, juce::Rectangle<float> r, float corner, f
 } // namespace
 
 HubButton::HubButton (const juce::String& text, Style s, Icon i)
-    : juce::Button (text)
+    : FocusRingButton (text)
     , style (s)
     , icon (i)
 {
@@ -73,24 +73,6 @@ int HubButton::idealWidth() const
 void HubButton::timerCallback()
 {
     repaint();
-}
-
-void HubButton::focusGained (FocusChangeType cause)
-{
-    focusRing.focusGained (*this, cause);
-    juce::Button::focusGained (cause);
-}
-
-void HubButton::focusLost (FocusChangeType cause)
-{
-    focusRing.focusLost (*this);
-    juce::Button::focusLost (cause);
-}
-
-bool HubButton::keyPressed (const juce::KeyPress& key)
-{
-    focusRing.keyUsed (*this);
-    return juce::Button::keyPressed (key);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> HubButton::createAccessibilityHandler()
@@ -277,7 +259,7 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
         g.fillRect (juce::Rectangle<float> (labelX, baseline + 1.0f, tw, 1.0f));
     }
 
-    if (focusRing.isShown())
+    if (showsFocusRing())
         drawFocusRing (g, r, r.getHeight() / 2.0f);
 }
 } // namespace vandrell::ui

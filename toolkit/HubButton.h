@@ -8,7 +8,7 @@ namespace vandrell::ui
 /** The toolkit's text button: a pill in one of five styles, with an optional icon, a progress
     fill behind the label and a busy state that turns the icon into a rotating arc. The pill
     keeps ringMargin free inside the bounds for its hover halo and its keyboard-focus ring. */
-class HubButton final : public juce::Button, public juce::Timer
+class HubButton final : public FocusRingButton, public juce::Timer
 {
 public:
     /** The look of the button. */
@@ -43,10 +43,6 @@ public:
     /** @internal */
     void timerCallback() override;
     /** @internal */
-    void focusGained (FocusChangeType cause) override;
-    /** @internal */
-    void focusLost (FocusChangeType cause) override;
-    /** @internal */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Look of the button; repaint after changing it. */
@@ -61,8 +57,6 @@ public:
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
-    /** @internal */
-    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     juce::Colour paintBackground (juce::Graphics& g, juce::Rectangle<float> r, bool hover, bool down);
@@ -70,7 +64,6 @@ private:
 
     double progress = -1.0;
     bool busy = false;
-    FocusRing focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubButton)
 };

@@ -9,7 +9,7 @@
 namespace vandrell::ui
 {
 IconButton::IconButton (Icon i, const juce::String& tooltip)
-    : juce::Button (tooltip)
+    : FocusRingButton (tooltip)
     , icon (i)
 {
     setTooltip (tooltip);
@@ -27,24 +27,6 @@ void IconButton::setSpinning (bool b)
     else
         spin.stopTimer();
     repaint();
-}
-
-void IconButton::focusGained (FocusChangeType cause)
-{
-    focusRing.focusGained (*this, cause);
-    juce::Button::focusGained (cause);
-}
-
-void IconButton::focusLost (FocusChangeType cause)
-{
-    focusRing.focusLost (*this);
-    juce::Button::focusLost (cause);
-}
-
-bool IconButton::keyPressed (const juce::KeyPress& key)
-{
-    focusRing.keyUsed (*this);
-    return juce::Button::keyPressed (key);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> IconButton::createAccessibilityHandler()
@@ -82,7 +64,7 @@ void IconButton::paintButton (juce::Graphics& g, bool hover, bool down)
         drawIcon (g, icon, box, iconColour, 1.7f);
     }
 
-    if (focusRing.isShown())
+    if (showsFocusRing())
         drawFocusRing (g, shape, corner);
 }
 } // namespace vandrell::ui

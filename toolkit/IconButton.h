@@ -7,7 +7,7 @@ namespace vandrell::ui
 {
 /** A button that shows only an icon (refresh, close); the icon can spin while work runs. Its
     hover fill keeps ringMargin free inside the bounds for the keyboard-focus ring. */
-class IconButton final : public juce::Button
+class IconButton final : public FocusRingButton
 {
 public:
     /** A button for icon whose name and tooltip are tooltip. */
@@ -23,17 +23,11 @@ public:
     Icon icon;
 
     /** @internal */
-    void focusGained (FocusChangeType cause) override;
-    /** @internal */
-    void focusLost (FocusChangeType cause) override;
-    /** @internal */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
-    /** @internal */
-    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     /** Repaints its button on every tick while it spins. */
@@ -47,7 +41,6 @@ private:
 
     bool spinning = false;
     Spin spin { this };
-    FocusRing focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
 };

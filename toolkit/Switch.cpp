@@ -6,28 +6,10 @@
 namespace vandrell::ui
 {
 Switch::Switch()
-    : juce::Button ({})
+    : FocusRingButton ({})
 {
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void Switch::focusGained (FocusChangeType cause)
-{
-    focusRing.focusGained (*this, cause);
-    juce::Button::focusGained (cause);
-}
-
-void Switch::focusLost (FocusChangeType cause)
-{
-    focusRing.focusLost (*this);
-    juce::Button::focusLost (cause);
-}
-
-bool Switch::keyPressed (const juce::KeyPress& key)
-{
-    focusRing.keyUsed (*this);
-    return juce::Button::keyPressed (key);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Switch::createAccessibilityHandler()
@@ -59,7 +41,7 @@ void Switch::paintButton (juce::Graphics& g, bool hover, bool)
     if (! enabled)
         g.endTransparencyLayer();
 
-    if (focusRing.isShown())
+    if (showsFocusRing())
         drawFocusRing (g, track, 11.5f);
 }
 } // namespace vandrell::ui

@@ -8,28 +8,20 @@ namespace vandrell::ui
     in from their left edge (room for the keyboard-focus ring), whose state is the button's
     toggle state; clicking toggles it. Screen readers read it as a toggle named after the
     component's title, so owners set one (setTitle) from the label beside it. */
-class Switch final : public juce::Button
+class Switch final : public FocusRingButton
 {
 public:
     /** An off switch without text. */
     Switch();
 
     /** @internal */
-    void focusGained (FocusChangeType cause) override;
-    /** @internal */
-    void focusLost (FocusChangeType cause) override;
-    /** @internal */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     /** @internal */
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
-    /** @internal */
-    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
-    FocusRing focusRing;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Switch)
 };
 } // namespace vandrell::ui

@@ -36,7 +36,7 @@ private:
 
     std::function<void (const juce::String&)> onCommandLine;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
-    int listenFd = -1;
+    [[maybe_unused]] int listenFd = -1; // the stand-in host's socket; unused on macOS
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE (InstanceChannel)

@@ -1,5 +1,8 @@
 #include "platform/host/MachineIdentity.h"
 
+#include "platform/Platform.h"
+#include "platform/host/StoredIdentity.h"
+
 namespace hub::platform::host
 {
 std::optional<juce::String> machineIdentity()
@@ -13,6 +16,6 @@ std::optional<juce::String> machineIdentity()
         if (const auto id = file.loadFileAsString().trim(); id.isNotEmpty())
             return id;
     }
-    return std::nullopt;
+    return storedIdentity (dataFolder().getChildFile ("machine-id"));
 }
 } // namespace hub::platform::host
