@@ -4,6 +4,8 @@
 #include "toolkit/Icons.h"
 #include "toolkit/Theme.h"
 
+#include <chrono>
+
 namespace hub::ui
 {
 namespace
@@ -340,6 +342,16 @@ void LibraryView::paint (juce::Graphics& g)
 
 void LibraryView::paintOverChildren (juce::Graphics& g)
 {
+    // The start-up benchmark measures exec to this point; the monotonic clock is the one a
+    // launcher can read before it starts the process.
+    static bool libraryPainted = false;
+    if (! libraryPainted && mode == Mode::library && ! cards.isEmpty() && isShowing())
+    {
+        libraryPainted = true;
+        const auto sinceBoot = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch());
+        juce::Logger::writeToLog ("Library page painted; monotonic ms " + juce::String (sinceBoot.count(), 3));
+    }
+
     if (! searchField.isVisible())
         return;
 

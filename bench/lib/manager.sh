@@ -1,0 +1,82 @@
+# Shared by the benchmarks that run the real manager against the bare window
+# (build/bin/vandrell-bench-bare): a library of many products, a signed-in home with that
+# library cached, and small readers of a process's costs. Sourced inside tools/mac-host --xvfb.
+# shellcheck shell=bash
+
+bench_app=${VANDRELL_BENCH_MANAGER:-$build/bin/vandrell-audio-manager} # another build of it, to compare
+bench_bare="$build/bin/vandrell-bench-bare"
+bench_log="$HOME/Library/Logs/Vandrell Audio/Manager/Logs/manager.log"
+bench_cache="$HOME/Library/Application Support/Vandrell Audio/Manager/library.json"
+bench_server_state="$MAC_HOST_STATE/server"
+
+# The demo catalog grown to COUNT products by copies of its own (new codes, the same
+# releases and pictures), in FOLDER; with "no-pictures" the copies name no picture.
+bench_make_catalog()
+{
+    local count=$1 folder=$2 pictures=${3:-pictures}
+    cp -r "$root/.cache/demo-catalog" "$folder"
+    python3 - "$folder/catalog.json" "$count" "$pictures" << 'PY'
+import copy, json, sys
+path, count, pictures = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+catalog = json.load(open(path))
+originals = [p for p in catalog["products"] if p.get("status") != "hidden"]
+products = []
+for i in range(count):
+    p = copy.deepcopy(originals[i % len(originals)])
+    if i >= len(originals):
+        p["code"] = p["slug"] = "%s-%d" % (p["code"], i)
+        p["name"] = "%s %d" % (p["name"], i)
+    if pictures == "no-pictures":
+        p.pop("picture", None)
+    products.append(p)
+catalog["products"] = products
+json.dump(catalog, open(path, "w"))
+PY
+}
+
+bench_wait()
+{
+    local what=$1 tenths=1200
+    shift
+    until "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || { echo "bench: gave up waiting for $what" >&2; return 1; }
+        sleep 0.1
+    done
+}
+
+# True once the library cache holds COUNT products.
+bench_cached()
+{
+    [ -s "$bench_cache" ] && python3 -c 'import json, sys; sys.exit(len(json.load(open(sys.argv[1]))["catalog"]["products"]) != int(sys.argv[2]))' "$bench_cache" "$1" 2> /dev/null
+}
+
+# Starts the reference server on a catalog of COUNT products, signs a user in and lets the
+# manager run once with its window shown, so the library (and its pictures) are cached.
+bench_prepare_library()
+{
+    local count=$1 pictures=${2:-pictures}
+    bench_make_catalog "$count" "$MAC_HOST_STATE/catalog" "$pictures"
+    "$root/scripts/server" start --state "$bench_server_state" --fixtures "$MAC_HOST_STATE/catalog" --build "$build" > /dev/null
+    "$build/bin/e2e-sign-in" "$bench_server_state/mail.jsonl" bench@example.test
+    "$bench_app" > /dev/null 2>&1 &
+    local pid=$!
+    bench_wait "the cached library" bench_cached "$count"
+    sleep 3 # its pictures
+    kill "$pid"
+    wait "$pid" 2> /dev/null || true
+}
+
+bench_stop_server() { "$root/scripts/server" stop --state "$bench_server_state" > /dev/null 2>&1 || true; }
+
+# User and system CPU time of process PID so far, in clock ticks.
+bench_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Context switches of every thread of PID so far: how often it woke up.
+bench_wakeups() { cat /proc/"$1"/task/*/status 2> /dev/null | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+
+# Resident memory of PID in KiB.
+bench_rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+
+# The median of the numbers given.
+bench_median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
