@@ -108,6 +108,10 @@ void ProductPanelContent::setProduct (const Product& newProduct)
     pageButton.setVisible (product.url.isNotEmpty());
     pageButton.onClick = [&model = hub, code = product.code] { model.openProductPage (code); };
 
+    // The texts are painted; give screen readers the name and the description.
+    setTitle (oneLine (product.fullName.isNotEmpty() ? product.fullName : product.name));
+    setDescription (plainText (product.summary.isNotEmpty() ? product.summary : product.kind));
+
     setSize (getWidth(), layout (getWidth()));
     repaint();
 }

@@ -133,6 +133,7 @@ TEST_F (Panel, ShowWhileOpenSwapsAtOnceAndShowWhileClosingOpensFromClosed)
     EXPECT_FALSE (panel.isMoving());
     EXPECT_EQ (panel.shownCode(), "delay");
     EXPECT_EQ (panel.getContent().shownProduct().name, "Delay");
+    EXPECT_EQ (panel.getContent().getTitle(), "Delay") << "what a screen reader announces";
     EXPECT_EQ (panel.getViewport().getViewPosition(), juce::Point<int>());
 
     panel.close();
