@@ -105,7 +105,8 @@ void ProductPanelContent::setProduct (const Product& newProduct)
     uninstallButton.setVisible (isInstalled (product) && (! task.has_value() || task->state == Task::failed));
 
     pageButton.setButtonText (tr ("Product page"));
-    pageButton.setVisible (product.url.isNotEmpty());
+    // A product still to come already offers its page as the action; once is enough.
+    pageButton.setVisible (product.url.isNotEmpty() && actions.primaryIcon != Icon::external);
     pageButton.onClick = [&model = hub, code = product.code] { model.openProductPage (code); };
 
     // The texts are painted; give screen readers the name and the description.

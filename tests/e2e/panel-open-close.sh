@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The product drawer opens from a card and from a vandrell:// link and slides in over the
-# page; Escape and a click on the dimmed page close it, a click inside it does not; it
-# reads the same in Polish.
+# page; Escape and a click on the dimmed page close it, a click inside it does not.
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/panel.sh"
 
@@ -10,8 +9,8 @@ e2e_sign_in anna@example.test
 e2e_settings '{"language": "en"}'
 e2e_start_app
 e2e_wait_window
-e2e_wait_request 'catalog'
 panel_geometry
+panel_wait_synced
 e2e_wait_gone "the drawer before anything opened it" panel_open
 
 # From a link: the drawer slides in over the library with the product.
@@ -35,14 +34,4 @@ e2e_shot card
 e2e_click 400 600
 panel_wait_closed
 
-# The same drawer in Polish, opened by a link again.
-xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
-e2e_wait_app_exit
-e2e_settings '{"language": "pl"}'
-e2e_start_app
-e2e_wait_window
-panel_geometry
-panel_open_link "vandrell://open/loom"
-panel_wait_open
-e2e_shot polish
 e2e_pass

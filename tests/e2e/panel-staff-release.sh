@@ -8,11 +8,10 @@ e2e_sign_in staff@vandrell-audio.test
 e2e_settings '{"language": "en"}'
 e2e_start_app
 e2e_wait_window
-e2e_wait_request 'catalog'
 panel_geometry
+panel_wait_synced
 panel_open_link "vandrell://open/prism"
 panel_wait_open
-panel_capture
 amber=$(panel_count "$DRAWER_X" 492 540 300 e6b54a 24)
 [ "$amber" -gt 40 ] || e2e_fail "no amber release line in the drawer ($amber amber pixels)"
 e2e_shot

@@ -21,8 +21,7 @@ install_offered() { [ "$(panel_primary_copper)" -gt 300 ]; }
 # Sets OPTION to the centre of the dialog's red Uninstall option, when it shows.
 find_option()
 {
-    panel_capture
-    OPTION=$(panel_box_of $((WIDTH / 2 - 260)) $((HEIGHT / 2 - 160)) 520 320 e8605a 30)
+    OPTION=$(panel_centre_of $((WIDTH / 2 - 260)) $((HEIGHT / 2 - 160)) 520 320 e8605a 30)
     [ -n "$OPTION" ]
 }
 
@@ -30,8 +29,8 @@ e2e_sign_in anna@example.test
 e2e_settings '{"language": "en"}'
 e2e_start_app
 e2e_wait_window
-e2e_wait_request 'catalog'
 panel_geometry
+panel_wait_synced
 panel_open_link "vandrell://open/aurora"
 panel_wait_open
 
@@ -40,8 +39,7 @@ e2e_wait "the drawer to show the product installed" up_to_date
 e2e_shot installed
 
 # The card's lower border, then its Uninstall button 50 pixels above it.
-panel_capture
-bottom=$(panel_rows_with $((DRAWER_X + 430)) 540 "$HEIGHT" 1d2229 5 | head -n 1)
+bottom=$(panel_matching $((DRAWER_X + 430)) 540 1 $((HEIGHT - 540)) 1d2229 5 | awk 'NR == 1 { print $2 }')
 [ -n "$bottom" ] || e2e_fail "no Installation card found in the drawer"
 before=$(prompts)
 e2e_click $((DRAWER_X + 80)) $((bottom - 33))

@@ -253,12 +253,14 @@ TEST_F (Panel, ProductWithoutReleaseSaysWhyAndHasNoDownloadLine)
         auto& p = fixture.addProduct (status, "Soon");
         p.status = status;
         p.release.reset();
+        p.url = juce::String (status) == "coming-soon" ? "https://vandrell-audio.test/soon" : "";
         openFully (status);
 
         const auto text = installationText();
         EXPECT_TRUE (text.contains (line)) << text;
         EXPECT_FALSE (text.contains ("Download")) << text;
         EXPECT_FLOAT_EQ (panel.getContent().notesArea.getHeight(), 0.0f);
+        EXPECT_FALSE (panel.getContent().pageButton.isVisible());
     }
 }
 

@@ -1,62 +1,39 @@
 # Helpers for the product drawer's scenarios; source after lib/e2e.sh, with $window set.
 #
-# They read the window's own pixels (a capture of the main window only), so they do not
-# depend on where the window sits on the screen.
+# They read the main window's own pixels, so they do not depend on where the window sits on
+# the screen, and they read them with od and awk: a condition polled ten times a second
+# must be cheap.
 # shellcheck shell=bash
 
-panel_capture="$MAC_HOST_STATE/panel-capture.png"
-
-# Captures the main window's content into $panel_capture.
-panel_capture()
+# panel_pixels X Y W H: the pixels of that rectangle of the window, one "x y r g b" a line.
+panel_pixels()
 {
-    import -window "${window:?no window}" "$panel_capture" 2>/dev/null || e2e_fail "cannot capture the window"
+    import -window "${window:?no window}" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
+        od -An -v -tu1 -w3 |
+        awk -v x0="$1" -v y0="$2" -v w="$3" '{ print x0 + (NR - 1) % w, y0 + int((NR - 1) / w), $1, $2, $3 }'
 }
 
-# panel_count X Y W H RGB TOLERANCE: how many pixels of that rectangle of the last capture
-# lie within TOLERANCE of the colour RRGGBB in every channel.
-panel_count()
+# panel_matching X Y W H RRGGBB TOLERANCE: the pixels of the rectangle whose every channel
+# lies within TOLERANCE of the colour, one "x y" a line.
+panel_matching()
 {
-    convert "$panel_capture" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
-        python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-want = bytes.fromhex(sys.argv[1])
-tol = int(sys.argv[2])
-print(sum(1 for i in range(0, len(data) - 2, 3)
-          if all(abs(data[i + k] - want[k]) <= tol for k in range(3))))' "$5" "$6"
+    panel_pixels "$1" "$2" "$3" "$4" |
+        awk -v r=$((16#${5:0:2})) -v g=$((16#${5:2:2})) -v b=$((16#${5:4:2})) -v t="$6" '
+            function near(a, c) { return a - c <= t && c - a <= t }
+            near($3, r) && near($4, g) && near($5, b) { print $1, $2 }'
 }
 
-# panel_rows_with X Y0 Y1 RGB TOLERANCE: the rows y in [Y0, Y1) whose pixel at column X lies
-# within TOLERANCE of RRGGBB, one a line.
-panel_rows_with()
-{
-    convert "$panel_capture" -crop "1x$(($3 - $2))+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
-        python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-want = bytes.fromhex(sys.argv[1])
-tol, top = int(sys.argv[2]), int(sys.argv[3])
-for y in range(len(data) // 3):
-    if all(abs(data[3 * y + k] - want[k]) <= tol for k in range(3)):
-        print(top + y)' "$4" "$5" "$2"
-}
+# panel_count X Y W H RRGGBB TOLERANCE: how many pixels of the rectangle match.
+panel_count() { panel_matching "$@" | wc -l; }
 
-# panel_box_of X Y W H RGB TOLERANCE: "CX CY" the centre of the pixels of that colour in
-# the rectangle, or nothing when there are none.
-panel_box_of()
+# panel_centre_of X Y W H RRGGBB TOLERANCE: "CX CY", the centre of the matching pixels, or
+# nothing when none match.
+panel_centre_of()
 {
-    convert "$panel_capture" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
-        python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-want = bytes.fromhex(sys.argv[1])
-tol, x0, y0, w = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
-xs, ys = [], []
-for i in range(len(data) // 3):
-    if all(abs(data[3 * i + k] - want[k]) <= tol for k in range(3)):
-        xs.append(i % w); ys.append(i // w)
-if xs:
-    print(x0 + (min(xs) + max(xs)) // 2, y0 + (min(ys) + max(ys)) // 2)' "$5" "$6" "$1" "$2" "$3"
+    panel_matching "$@" | awk '
+        NR == 1 { x0 = x1 = $1; y0 = y1 = $2 }
+        { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
+        END { if (NR) print int((x0 + x1) / 2), int((y0 + y1) / 2) }'
 }
 
 # Sets DRAWER_X, the left edge of the open drawer in the window: the pages start right of
@@ -72,11 +49,13 @@ panel_geometry()
 # True when the drawer is fully open: its one-pixel edge runs down the whole window.
 panel_open()
 {
-    panel_capture
-    local edge
-    edge=$(panel_count "$DRAWER_X" 0 1 "$HEIGHT" 2b313a 6)
-    [ "$edge" -ge $((HEIGHT * 9 / 10)) ]
+    [ "$(panel_count "$DRAWER_X" 0 1 "$HEIGHT" 2b313a 6)" -ge $((HEIGHT * 9 / 10)) ]
 }
+
+# True when the sidebar's status dot is green: signed in, online and no refresh in flight,
+# so the catalog has arrived and a link can find its product.
+panel_synced() { [ "$(panel_count 72 $((HEIGHT - 45)) 7 7 4cc38f 40)" -gt 10 ]; }
+panel_wait_synced() { e2e_wait "the catalog to arrive" panel_synced; }
 
 panel_wait_open() { e2e_wait "the product drawer to open" panel_open; }
 panel_wait_closed() { e2e_wait_gone "the product drawer to close" panel_open; }
@@ -89,8 +68,4 @@ panel_open_link()
 }
 
 # Copper pixels of the drawer's primary button (an Install or Update button).
-panel_primary_copper()
-{
-    panel_capture
-    panel_count $((DRAWER_X + 34)) 436 150 44 f28c38 40
-}
+panel_primary_copper() { panel_count $((DRAWER_X + 34)) 436 150 44 f28c38 40; }
