@@ -86,7 +86,9 @@ void MainComponent::refreshFromHub()
     updateButton.setButtonText (tr ("Update"));
     updateButton.setVisible (in && hub.hubUpdateVersion().isNotEmpty());
 
-    if (in)
+    // A link can come before the catalog that names its product (a first start by a link):
+    // while the refresh it started is on its way, an unknown product's request waits.
+    if (in && (hub.busyCount == 0 || hub.product (hub.focusRequest).has_value()))
     {
         const auto code = hub.takeFocusRequest();
         if (code.isNotEmpty() && hub.product (code).has_value())

@@ -203,6 +203,18 @@ TEST_F (MainComponentTest, AFocusRequestOpensTheLibraryOnceTheProductIsKnown)
     EXPECT_EQ (main.currentPage(), Page::settings) << "an unknown product changes nothing";
     EXPECT_TRUE (hub.focusRequest.isEmpty()) << "but the request is used up";
 
+    // While a refresh is on its way, a product it may bring is waited for.
+    hub.busyCount = 1;
+    hub.focusRequest = "p1-new";
+    main.refreshFromHub();
+    EXPECT_EQ (hub.focusRequest, "p1-new");
+    hub.products.add (product ("p1-new", false));
+    hub.busyCount = 0;
+    main.refreshFromHub();
+    EXPECT_EQ (main.currentPage(), Page::library) << "opened once the catalog brought it";
+    EXPECT_TRUE (hub.focusRequest.isEmpty());
+    main.setPage (Page::settings);
+
     hub.phase = hub::Hub::Phase::signedOut;
     hub.focusRequest = "p1";
     main.refreshFromHub();
