@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/panel.sh"
 
 e2e_start_server
-e2e_sign_in anna@example.test
-e2e_settings '{"language": "en"}'
-e2e_start_app
-e2e_wait_window
-panel_geometry
-panel_wait_synced
+panel_start anna@example.test en
 e2e_wait_gone "the drawer before anything opened it" panel_open
 
 # From a link: the drawer slides in over the library with the product.

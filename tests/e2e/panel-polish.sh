@@ -4,17 +4,8 @@ source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/panel.sh"
 
 e2e_start_server
-package=$(python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); print(next(p for p in c["products"] if p["code"] == "loom")["releases"]["mac"][0]["file"])' \
-    "$e2e_root/.cache/demo-catalog/catalog.json")
-/usr/sbin/installer -pkg "$e2e_root/.cache/demo-catalog/files/$package" -target / > /dev/null ||
-    e2e_fail "the package $package did not install"
-
-e2e_sign_in anna@example.test
-e2e_settings '{"language": "pl"}'
-e2e_start_app
-e2e_wait_window
-panel_geometry
-panel_wait_synced
+panel_preinstall loom
+panel_start anna@example.test pl
 
 panel_open_link "vandrell://open/loom"
 panel_wait_open

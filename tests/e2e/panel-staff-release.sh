@@ -4,12 +4,7 @@ source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/panel.sh"
 
 e2e_start_server
-e2e_sign_in staff@vandrell-audio.test
-e2e_settings '{"language": "en"}'
-e2e_start_app
-e2e_wait_window
-panel_geometry
-panel_wait_synced
+panel_start staff@vandrell-audio.test en
 panel_open_link "vandrell://open/prism"
 panel_wait_open
 amber=$(panel_count "$DRAWER_X" 492 540 300 e6b54a 24)

@@ -10,10 +10,7 @@ prompts() { [ -f "$calls" ] && wc -l < "$calls" || echo 0; }
 
 e2e_start_server
 # Installed before the manager starts, as its own installer would leave it.
-package=$(python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); print(next(p for p in c["products"] if p["code"] == "aurora")["releases"]["mac"][0]["file"])' \
-    "$e2e_root/.cache/demo-catalog/catalog.json")
-/usr/sbin/installer -pkg "$e2e_root/.cache/demo-catalog/files/$package" -target / > /dev/null ||
-    e2e_fail "the package $package did not install"
+panel_preinstall aurora
 [ -e "/Library/Audio/Plug-Ins/VST3/Aurora.vst3" ] || e2e_fail "the package left no plug-in"
 
 up_to_date() { [ "$(panel_primary_copper)" -lt 20 ]; }
@@ -25,12 +22,7 @@ find_option()
     [ -n "$OPTION" ]
 }
 
-e2e_sign_in anna@example.test
-e2e_settings '{"language": "en"}'
-e2e_start_app
-e2e_wait_window
-panel_geometry
-panel_wait_synced
+panel_start anna@example.test en
 panel_open_link "vandrell://open/aurora"
 panel_wait_open
 

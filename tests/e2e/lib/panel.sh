@@ -60,6 +60,29 @@ panel_wait_synced() { e2e_wait "the catalog to arrive" panel_synced; }
 panel_wait_open() { e2e_wait "the product drawer to open" panel_open; }
 panel_wait_closed() { e2e_wait_gone "the product drawer to close" panel_open; }
 
+# panel_start EMAIL LANGUAGE: signs EMAIL in, starts the manager in that language and waits
+# until its window shows the catalog; the reference server must run already.
+panel_start()
+{
+    e2e_sign_in "$1"
+    e2e_settings "{\"language\": \"$2\"}"
+    e2e_start_app
+    e2e_wait_window
+    panel_geometry
+    panel_wait_synced
+}
+
+# panel_preinstall CODE: installs the newest demo package of CODE before the manager
+# starts, as the product's own installer would.
+panel_preinstall()
+{
+    local package
+    package=$(python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); print(next(p for p in c["products"] if p["code"] == sys.argv[2])["releases"]["mac"][0]["file"])' \
+        "$e2e_root/.cache/demo-catalog/catalog.json" "$1") || e2e_fail "no demo package for $1"
+    /usr/sbin/installer -pkg "$e2e_root/.cache/demo-catalog/files/$package" -target / > /dev/null ||
+        e2e_fail "the package $package did not install"
+}
+
 # Opens a vandrell:// link the way the system does: a second start of the program, which
 # hands the link to the running manager and ends.
 panel_open_link()
