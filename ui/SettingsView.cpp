@@ -15,6 +15,8 @@ constexpr int scrollbarThickness = 10;
 const char* const languageCodes[] = { "auto", "en", "pl" };
 const char* const audioUnitFolder = "/Library/Audio/Plug-Ins/Components";
 const char* const makerFolderName = "Vandrell Audio";
+constexpr float minimumVersionTextWidth = 220.0f;
+constexpr int stackedShift = 24;
 
 int languageIndex (const juce::String& code)
 {
@@ -264,6 +266,13 @@ int SettingsView::layout (int width)
     const auto checkW = checkButton.idealWidth();
     checkButton.setBounds (left - checkW, (int) (cy - 18.0f), checkW, 36);
 
+    // A narrow window in a language with long labels leaves the name and version no room
+    // beside the buttons: the buttons then take a row of their own under the texts.
+    versionStacked = checkButton.getX() < (int) (versionArea.getX() + 106.0f + minimumVersionTextWidth);
+    if (versionStacked)
+        for (auto* b : { &checkButton, &updateButton, &supportButton })
+            b->setTopLeftPosition (b->getX(), b->getY() + stackedShift);
+
     return (int) versionArea.getBottom() + 40;
 }
 
@@ -349,14 +358,17 @@ void SettingsView::Content::paint (juce::Graphics& g)
     drawImageFit (g, appIcon(), { card.getX() + 24.0f, cy - 32.0f, 64.0f, 64.0f }, false, 1.0f);
     g.setColour (colour::text);
     g.setFont (font (17.0f, 600));
-    g.drawText ("Vandrell Audio Manager", juce::Rectangle<float> (card.getX() + 106.0f, cy - 24.0f, 300.0f, 24.0f), juce::Justification::centredLeft, false);
+    const auto textX = card.getX() + 106.0f;
+    const auto textY = v.versionStacked ? cy - (float) stackedShift : cy;
+    const auto room = v.versionStacked ? card.getRight() - 24.0f - textX : (float) v.checkButton.getX() - 16.0f - textX;
+    g.drawText ("Vandrell Audio Manager", juce::Rectangle<float> (textX, textY - 24.0f, juce::jmin (300.0f, room), 24.0f), juce::Justification::centredLeft, room < 300.0f);
 
     const auto newer = v.hub.hubUpdateVersion();
     const juce::String version (config::version);
     g.setColour (colour::text3);
     g.setFont (font (13.5f, 500));
     g.drawText (newer.isNotEmpty() ? tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 {1} is available"), { version, newer }) : tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 up to date"), { version }),
-                juce::Rectangle<float> (card.getX() + 106.0f, cy + 2.0f, 320.0f, 20.0f),
+                juce::Rectangle<float> (textX, textY + 2.0f, juce::jmin (320.0f, room), 20.0f),
                 juce::Justification::centredLeft,
                 true);
 }

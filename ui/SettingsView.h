@@ -87,6 +87,7 @@ private:
 
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Rectangle<float> generalArea, locationsArea, versionArea;
+    bool versionStacked = false;
     float languageY = 0, startY = 0, folderY = 0, vst3Y = 0, auY = 0, programsY = 0, keepY = 0;
 
     // Last, so it is stopped and joined before anything else goes.

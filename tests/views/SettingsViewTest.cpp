@@ -68,6 +68,19 @@ TEST_F (SettingsPage, TheUpdateButtonShowsOnlyWithANewerManager)
     EXPECT_EQ (view.updateButton.getRight(), view.supportButton.getX() - 12);
     EXPECT_EQ (view.checkButton.getRight(), view.updateButton.getX() - 10);
     vandrell::test::keepShot (view.content.createComponentSnapshot (view.content.getLocalBounds()), "settings-update-en");
+
+    // The narrowest window, in Polish: the longest button texts beside the version.
+    hub::setLanguage ("pl");
+    view.setSize (752, 900);
+    view.update();
+    vandrell::test::keepShot (view.content.createComponentSnapshot (view.versionCard().getSmallestIntegerContainer()), "settings-update-pl-narrow");
+    // There the buttons move under the name and version instead of covering them.
+    for (const juce::Component* b : { (juce::Component*) &view.checkButton, (juce::Component*) &view.updateButton, (juce::Component*) &view.supportButton })
+    {
+        EXPECT_GT (b->getY(), (int) view.versionCard().getCentreY()) << b->getName();
+        EXPECT_LT (b->getBottom(), (int) view.versionCard().getBottom());
+    }
+    EXPECT_GE (view.checkButton.getX(), (int) view.versionCard().getX() + 106);
 }
 
 TEST_F (SettingsPage, LanguageChoiceShowsAutomaticForAnUnknownCodeAndSwitchesAtOnce)

@@ -24,18 +24,38 @@ void insert (juce::TextEditor& field, const juce::String& text)
     vandrell::test::pumpFor (20);
 }
 
-/** A sign-in view on a Hub whose server cannot be reached: every request fails as offline. */
+/** Counts the Hub's change broadcasts: every server answer ends with one. */
+struct Broadcasts final : public juce::ChangeListener
+{
+    explicit Broadcasts (hub::Hub& h)
+        : hub (h) { hub.addChangeListener (this); }
+    ~Broadcasts() override { hub.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    hub::Hub& hub;
+    int count = 0;
+};
+
+/** A sign-in view on a Hub whose requests all fail: the address "someone@" has no domain, so
+    the server refuses it, and without a server the request fails as offline. */
 struct SignIn : public ::testing::Test
 {
     SignIn() { view.setSize (1240, 800); }
     ~SignIn() override { hub::setLanguage ("en"); }
 
-    /** Waits until the Hub has applied the (failing) answer of the request in flight. */
-    bool waitForAnswer()
+    /** Waits until the request in flight has been answered and its failure shown. */
+    bool waitForMessage()
     {
         return pumpUntil ([this]
-                          { return ! hub.online; },
+                          { return ! view.isRequestRunning() && view.message().isNotEmpty(); },
                           20000);
+    }
+
+    /** True when no request went out: none is waiting, and no answer is shown. */
+    bool nothingSent()
+    {
+        vandrell::test::pumpFor (100);
+        return ! view.isRequestRunning() && view.message().isEmpty();
     }
 
     vandrell::test::PipelineFixture fixture;
@@ -80,83 +100,82 @@ TEST_F (SignIn, ColumnIsCentredButNeverAbove40)
 
 TEST_F (SignIn, ReturnAndTheButtonWaitForAnAtSign)
 {
-    // A request that was sent shows as the Hub's answer: here always "offline".
     type (view.emailField, "someone.example.com");
     EXPECT_FALSE (view.sendButton.isEnabled());
     view.emailField.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     view.sendCode();
-    vandrell::test::pumpFor (100);
-    EXPECT_TRUE (hub.online) << "nothing was sent";
+    EXPECT_TRUE (nothingSent());
 
-    type (view.emailField, "  someone@example.com ");
+    type (view.emailField, "  someone@ ");
     EXPECT_TRUE (view.sendButton.isEnabled());
     view.sendCode();
     EXPECT_TRUE (view.isRequestRunning());
     EXPECT_FALSE (view.sendButton.isEnabled()) << "no second request while one is out";
     EXPECT_TRUE (view.sendButton.isBusy());
-    ASSERT_TRUE (waitForAnswer());
+    ASSERT_TRUE (waitForMessage());
     EXPECT_FALSE (view.sendButton.isBusy());
 
-    hub.online = true;
+    type (view.emailField, "someone@");
+    EXPECT_TRUE (view.message().isEmpty()) << "editing the address clears the message";
     view.emailField.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (waitForAnswer()) << "Return sends once the address holds an at sign";
+    EXPECT_TRUE (waitForMessage()) << "Return sends once the address holds an at sign";
 }
 
 TEST_F (SignIn, AFailedRequestShowsTheMessageInRedUntilTheAddressChanges)
 {
-    type (view.emailField, "someone@example.com");
+    type (view.emailField, "someone@");
     view.sendCode();
-    ASSERT_TRUE (waitForAnswer());
+    ASSERT_TRUE (waitForMessage());
 
-    EXPECT_FALSE (view.isRequestRunning());
     EXPECT_FALSE (view.onCodeStep());
     EXPECT_TRUE (view.messageIsError());
-    EXPECT_EQ (view.message(), hub::Hub::describe ({ 0, {}, "network", {}, {} }, {}));
     EXPECT_TRUE (view.sendButton.isEnabled());
     EXPECT_GT (view.messageBox().getHeight(), 24.0f);
     EXPECT_FLOAT_EQ (view.messageBox().getWidth(), view.column().getWidth());
     vandrell::test::keepShot (view.createComponentSnapshot (view.getLocalBounds()), "signin-error");
 
-    type (view.emailField, "someone@example.org");
+    type (view.emailField, "someone@example");
     EXPECT_TRUE (view.message().isEmpty());
     EXPECT_TRUE (view.messageBox().isEmpty());
 }
 
 TEST_F (SignIn, TheSixthDigitOrAPasteSignsInAndAFailureClearsTheCode)
 {
-    type (view.emailField, "someone@example.com");
+    type (view.emailField, "someone@");
 
     insert (view.codeEntry.editor, "12345");
-    vandrell::test::pumpFor (100);
-    EXPECT_TRUE (hub.online) << "five digits send nothing";
+    EXPECT_TRUE (nothingSent()) << "five digits send nothing";
     EXPECT_FALSE (view.signInButton.isEnabled());
 
     insert (view.codeEntry.editor, "6");
-    ASSERT_TRUE (waitForAnswer()) << "the sixth digit signs in";
+    ASSERT_TRUE (waitForMessage()) << "the sixth digit signs in";
     vandrell::test::pumpFor (50);
     EXPECT_TRUE (view.messageIsError()) << "emptying the boxes keeps the message";
     EXPECT_TRUE (view.message().isNotEmpty());
     EXPECT_TRUE (view.codeEntry.editor.getText().isEmpty());
     vandrell::test::keepShot (view.createComponentSnapshot (view.getLocalBounds()), "signin-code-error");
 
-    hub.online = true;
     insert (view.codeEntry.editor, "1");
     EXPECT_TRUE (view.message().isEmpty()) << "the user's digit clears the error";
 
     view.codeEntry.editor.clear();
     insert (view.codeEntry.editor, "65 43-21");
-    EXPECT_TRUE (waitForAnswer()) << "a pasted code signs in too";
+    EXPECT_TRUE (waitForMessage()) << "a pasted code signs in too";
 }
 
 TEST_F (SignIn, AnAnswerForAViewThatIsGoneIsDropped)
 {
     auto doomed = std::make_unique<SignInView> (hub);
     doomed->setSize (1000, 700);
-    type (doomed->emailField, "someone@example.com");
+    type (doomed->emailField, "someone@");
+    Broadcasts broadcasts (hub);
     doomed->sendCode();
     ASSERT_TRUE (doomed->isRequestRunning());
     doomed.reset();
-    EXPECT_TRUE (waitForAnswer());
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return broadcasts.count > 0; },
+                            20000))
+        << "the answer arrived";
     vandrell::test::pumpFor (50);
 }
 

@@ -10,6 +10,8 @@
 # Reads the places of the controls for the window's current size, in LANGUAGE (default en).
 views_layout()
 {
+    # The framework may still replace the native window just after it first shows.
+    e2e_wait_window
     e2e_geometry
     views_places=$("$build/bin/e2e-layout" "$WIDTH" "$HEIGHT" "${1:-en}") ||
         e2e_fail "no layout for ${WIDTH}x$HEIGHT"
