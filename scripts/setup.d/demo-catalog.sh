@@ -23,6 +23,15 @@ if [ "$(cat "$out/.stamp" 2> /dev/null)" = "$stamp" ]; then
     exit 0
 fi
 
+# Servers of scenarios that run side by side all come here after a build: one makes the
+# catalog, the others wait for it and then find it made.
+mkdir -p "$root/.cache"
+exec 8> "$root/.cache/demo-catalog.lock"
+flock 8
+if [ "$(cat "$out/.stamp" 2> /dev/null)" = "$stamp" ]; then
+    exit 0
+fi
+
 # Build beside the old catalog and swap, so a server never sees half a catalog.
 mkdir -p "$root/.cache"
 work=$(mktemp -d "$root/.cache/demo-catalog.XXXXXX")

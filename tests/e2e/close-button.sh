@@ -14,7 +14,8 @@ e2e_close_window
 e2e_wait_window_hidden
 e2e_wait_log "Window hidden; the manager stays in the menu bar"
 e2e_app_running || e2e_fail "closing the window ended the manager"
-e2e_wait "welcomed in the settings file" test "$(e2e_setting welcomed)" = true
+welcomed() { [ "$(e2e_setting welcomed)" = true ]; }
+e2e_wait "welcomed in the settings file" welcomed
 e2e_find_tray_icon >/dev/null || e2e_fail "the menu-bar icon went with the window"
 e2e_shot hidden
 

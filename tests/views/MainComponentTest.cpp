@@ -233,6 +233,17 @@ TEST_F (MainComponentTest, EscapeClosesTheDialogAndTheToastsStayOnTop)
     EXPECT_TRUE (main.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (main.getDialog().isOpen());
 
+    // Then the product drawer.
+    setProducts (0, 2);
+    main.showProduct ("p1");
+    ASSERT_TRUE (main.getPanel().isVisible());
+    main.ask ("Uninstall?", "x", {});
+    EXPECT_TRUE (main.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (main.getDialog().isOpen());
+    EXPECT_FALSE (main.getPanel().isClosing()) << "the first Escape is the dialog's";
+    EXPECT_TRUE (main.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (main.getPanel().isClosing());
+
     main.ask ("Sign out?", "x", {});
     EXPECT_GT (main.getIndexOfChildComponent (&main.getToasts()), main.getIndexOfChildComponent (&main.getDialog()));
 
