@@ -4,12 +4,8 @@
 # stays running. A click beside it closes it again.
 source "$(dirname "$0")/lib/e2e.sh"
 
-e2e_start_server
-e2e_sign_in anna@example.test
-e2e_start_app
-e2e_wait_window
-e2e_wait_request '"catalog'
-e2e_wait "the library's cards" e2e_log_has "Menu-bar icon created"
+e2e_start_signed_in anna@example.test
+e2e_wait_log "Menu-bar icon created"
 page_pixel=$(e2e_pixel 600 60)
 
 xdotool windowminimize --sync "$window" 2>/dev/null || xdotool windowminimize "$window"

@@ -4,11 +4,7 @@
 # so the manager says that the session has ended and shows the sign-in screen.
 source "$(dirname "$0")/lib/e2e.sh"
 
-e2e_start_server
-e2e_sign_in anna@example.test
-e2e_start_app
-e2e_wait_window
-e2e_wait_request '"catalog'
+e2e_start_signed_in anna@example.test
 e2e_geometry
 
 # The toast's accent bar: 4 pixels wide, 8 from the toast's left edge; the toast is 390

@@ -164,6 +164,17 @@ e2e_start_app()
     e2e_wait "the manager's log" test -s "$log"
 }
 
+# The usual start of a signed-in scenario: the server, EMAIL signed in, the manager started,
+# its window mapped and its first catalog asked for.
+e2e_start_signed_in()
+{
+    e2e_start_server
+    e2e_sign_in "$1"
+    e2e_start_app
+    e2e_wait_window
+    e2e_wait_request '"catalog'
+}
+
 e2e_app_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
 
 # Waits until the manager has ended, and checks it ended with status 0.
