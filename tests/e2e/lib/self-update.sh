@@ -94,3 +94,41 @@ for line in open(sys.argv[1], encoding='utf-8'):
 sys.exit(1)
 PY
 }
+
+# Opens the settings page from the sidebar and scrolls it to its end, where the version card is.
+su_open_settings_end()
+{
+    e2e_click 130 284
+    e2e_geometry
+    e2e_hover $((WIDTH / 2 + 124)) $((HEIGHT / 2))
+    xdotool click --repeat 12 --delay 30 5
+}
+
+# Prints "X Y" of the settings page's update button, in window coordinates: the widest run of
+# copper fill on a row of the version card just below the buttons' top edge, above their
+# labels (the other copper there is the support link's text). Fails while there is none.
+su_settings_update_button()
+{
+    e2e_geometry
+    local y=$((HEIGHT - 106))
+    [ "$y" -le 932 ] || y=932
+    import -window root -crop "$((WIDTH - 248))x1+$((X + 248))+$((Y + y - 12))" -depth 8 txt:- 2>/dev/null |
+        python3 -c '
+import re, sys
+best, start, run, x = (0, 0), None, 0, -1
+for line in sys.stdin:
+    m = re.match(r"\d+,\d+: \((\d+),(\d+),(\d+)", line)
+    if not m:
+        continue
+    x += 1
+    r, g, b = map(int, m.groups())
+    copper = r > 170 and r > g + 40 and g > b
+    run = run + 1 if copper else 0
+    if run == 1:
+        start = x
+    if run > best[0]:
+        best = (run, start)
+if best[0] < 30:
+    sys.exit(1)
+print(248 + best[1] + best[0] // 2, sys.argv[1])' "$y"
+}
