@@ -359,38 +359,30 @@ TEST (Download, AnOlderReleaseThanTheInstalledOneIsRefused)
     const ServerFaults faults;
     fakeRunner (s.hub);
 
-    const auto receipt = hub::platform::receiptFolders()[1].getChildFile ("aurora.json");
-    receipt.getParentDirectory().createDirectory();
-    receipt.replaceWithText (R"({"product": "aurora", "name": "Aurora", "version": "2.1.0"})");
-    s.hub.rescanInstalled();
-    server().setFault ("download", "older-version");
-
-    s.hub.install ("aurora");
-    ASSERT_TRUE (s.waitFor ("aurora", Task::failed));
-    EXPECT_EQ (s.messageOf ("aurora"), "The offered version is older than the one you have, so it was not installed.");
-    receipt.deleteFile();
-}
-
-TEST (Download, AnOlderReleaseIsRefusedWhenTheCatalogNoLongerHoldsTheProduct)
-{
-    ServerHub s;
-    ASSERT_TRUE (s.signedIn) << server().problem();
-    const ServerFaults faults;
-    fakeRunner (s.hub);
-
+    // The receipt need not be named after the product. When the answer arrives the product
+    // may have left the catalog (signed out and in again, or dropped by the server): the
+    // receipt still says what is installed.
     const auto receipt = hub::platform::receiptFolders()[1].getChildFile ("aurora-record.json");
     receipt.getParentDirectory().createDirectory();
     receipt.replaceWithText (R"({"product": "aurora", "name": "Aurora", "version": "2.1.0"})");
-    s.hub.rescanInstalled();
     server().setFault ("download", "older-version");
 
-    // The answer arrives after the product left the catalog (signed out and in again, or
-    // dropped by the server): the receipt still says what is installed.
-    s.hub.install ("aurora");
-    s.hub.products.removeIf ([] (const hub::Product& p)
-                             { return p.code == "aurora"; });
-    ASSERT_TRUE (s.waitFor ("aurora", Task::failed));
-    EXPECT_EQ (s.messageOf ("aurora"), "The offered version is older than the one you have, so it was not installed.");
+    for (const auto leavesTheCatalog : { false, true })
+    {
+        SCOPED_TRACE (leavesTheCatalog ? "left the catalog" : "in the catalog");
+        s.hub.rescanInstalled();
+        s.hub.tasks.erase ("aurora");
+
+        s.hub.install ("aurora");
+
+        if (leavesTheCatalog)
+            s.hub.products.removeIf ([] (const hub::Product& p)
+                                     { return p.code == "aurora"; });
+
+        ASSERT_TRUE (s.waitFor ("aurora", Task::failed));
+        EXPECT_EQ (s.messageOf ("aurora"), "The offered version is older than the one you have, so it was not installed.");
+    }
+
     receipt.deleteFile();
 }
 
