@@ -35,6 +35,7 @@ HubWindow::HubWindow (hub::Hub& h)
     setResizeLimits (minimumWidth, minimumHeight, 4000, 3000);
     askedPlace = startingPlace();
     setBounds (*askedPlace);
+    releaseNativeWindow();
     juce::Logger::writeToLog ("Window created");
 }
 
@@ -51,8 +52,21 @@ void HubWindow::keepPlace()
         hub::ui::windowPlace::save (getBounds());
 }
 
+void HubWindow::releaseNativeWindow()
+{
+    // A native window wakes the message thread at the display's rate even while hidden, so a
+    // window that lives in the menu bar gives it up. The component keeps its size, place and
+    // content; the next show makes a new native window from them and puts it back there.
+    if (isVisible() || ! isOnDesktop())
+        return;
+    askedPlace = getBounds();
+    removeFromDesktop();
+}
+
 void HubWindow::showAndFront()
 {
+    if (! isOnDesktop())
+        addToDesktop();
     setVisible (true);
     if (isMinimised())
         setMinimised (false);
@@ -104,6 +118,7 @@ void HubWindow::closeButtonPressed()
     }
 
     setVisible (false);
+    releaseNativeWindow();
     hub.setWindowVisible (false);
     juce::Logger::writeToLog ("Window hidden; the manager stays in the menu bar");
     if (! hub.settings.welcomed)

@@ -36,11 +36,12 @@ public:
 
 private:
     void keepPlace();
+    void releaseNativeWindow();
 
     hub::Hub& hub;
     hub::ui::MainComponent* main = nullptr;
     bool everShown = false;
-    /** Where the window was asked to open, until the first show has been checked against it. */
+    /** Where the window was asked to open, until its next show has been checked against it. */
     std::optional<juce::Rectangle<int>> askedPlace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubWindow)

@@ -11,9 +11,9 @@ constexpr int codeLength = 6;
 const char* const digits = "0123456789";
 constexpr juce::int64 blinkMs = 530;
 
-void scheduleNextBlink (juce::Timer& timer)
+void scheduleNextBlink (AnimationTimer& timer)
 {
-    timer.startTimer ((int) (blinkMs - (juce::int64) animationTime() % blinkMs) + 1);
+    timer.start ((int) (blinkMs - (juce::int64) animationTime() % blinkMs) + 1);
 }
 } // namespace
 
@@ -216,7 +216,7 @@ void CodeEntry::focusOfChildComponentChanged (FocusChangeType)
     if (editor.isFocused())
         scheduleNextBlink (blink);
     else
-        blink.stopTimer();
+        blink.stop();
     repaint();
 }
 
@@ -244,9 +244,9 @@ std::unique_ptr<juce::AccessibilityHandler> CodeEntry::createAccessibilityHandle
     return createIgnoredAccessibilityHandler (*this);
 }
 
-void CodeEntry::Blink::timerCallback()
+void CodeEntry::blinked()
 {
-    owner.repaint();
-    scheduleNextBlink (*this);
+    repaint();
+    scheduleNextBlink (blink);
 }
 } // namespace vandrell::ui

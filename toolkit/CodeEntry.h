@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/AnimationTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -86,16 +88,10 @@ public:
     static constexpr float haloMargin = 3.0f;
 
 private:
-    /** Repaints at each change of the caret's blink phase while the editor has focus. */
-    struct Blink final : public juce::Timer
-    {
-        explicit Blink (CodeEntry& c)
-            : owner (c) {}
-        void timerCallback() override;
-        CodeEntry& owner;
-    };
+    void blinked();
 
-    Blink blink { *this };
+    /** Repaints at each change of the caret's blink phase while the editor has focus. */
+    AnimationTimer blink { *this, [this] { blinked(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CodeEntry)
 };

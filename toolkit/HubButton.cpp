@@ -56,9 +56,9 @@ void HubButton::setBusy (bool b)
 
     busy = b;
     if (busy)
-        startTimerHz (60);
+        busyArc.start();
     else
-        stopTimer();
+        busyArc.stop();
     repaint();
 }
 
@@ -68,11 +68,6 @@ int HubButton::idealWidth() const
     const auto padding = compact ? 28.0f : 40.0f;
     const auto extra = (icon != Icon::none || busy) ? 24.0f : 0.0f;
     return (int) std::ceil (w + padding + extra);
-}
-
-void HubButton::timerCallback()
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> HubButton::createAccessibilityHandler()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/AnimationTimer.h"
 #include "toolkit/FocusRing.h"
 #include "toolkit/Icons.h"
 
@@ -8,7 +9,7 @@ namespace vandrell::ui
 /** The toolkit's text button: a pill in one of five styles, with an optional icon, a progress
     fill behind the label and a busy state that turns the icon into a rotating arc. The pill
     keeps ringMargin free inside the bounds for its hover halo and its keyboard-focus ring. */
-class HubButton final : public FocusRingButton, public juce::Timer
+class HubButton final : public FocusRingButton
 {
 public:
     /** The look of the button. */
@@ -41,8 +42,6 @@ public:
     int idealWidth() const;
 
     /** @internal */
-    void timerCallback() override;
-    /** @internal */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Look of the button; repaint after changing it. */
@@ -64,6 +63,7 @@ private:
 
     double progress = -1.0;
     bool busy = false;
+    AnimationTimer busyArc { *this, [this] { repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubButton)
 };

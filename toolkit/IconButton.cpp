@@ -23,9 +23,9 @@ void IconButton::setSpinning (bool b)
 
     spinning = b;
     if (spinning)
-        spin.startTimerHz (60);
+        spin.start();
     else
-        spin.stopTimer();
+        spin.stop();
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/AnimationTimer.h"
 #include "toolkit/FocusRing.h"
 #include "toolkit/Icons.h"
 
@@ -30,17 +31,8 @@ protected:
     void paintButton (juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
 
 private:
-    /** Repaints its button on every tick while it spins. */
-    struct Spin final : public juce::Timer
-    {
-        explicit Spin (IconButton* b)
-            : button (b) {}
-        void timerCallback() override { button->repaint(); }
-        IconButton* button;
-    };
-
     bool spinning = false;
-    Spin spin { this };
+    AnimationTimer spin { *this, [this] { repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
 };

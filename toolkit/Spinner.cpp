@@ -9,7 +9,7 @@ namespace vandrell::ui
 {
 Spinner::Spinner()
 {
-    startTimerHz (60);
+    turning.start();
 }
 
 void Spinner::paint (juce::Graphics& g)
@@ -29,10 +29,5 @@ std::unique_ptr<juce::AccessibilityHandler> Spinner::createAccessibilityHandler(
 {
     // A busy indicator: the text beside it says what is loading.
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::progressBar);
-}
-
-void Spinner::timerCallback()
-{
-    repaint();
 }
 } // namespace vandrell::ui

@@ -158,13 +158,13 @@ void LibraryView::update()
 
     const auto loading = ! hub.catalogLoaded;
     spinner.setVisible (loading);
-    if (loading != spinner.isTimerRunning())
+    if (loading != spinner.isTurning())
     {
         // A hidden spinner need not wake the message thread.
         if (loading)
-            spinner.startTimerHz (60);
+            spinner.start();
         else
-            spinner.stopTimer();
+            spinner.stop();
     }
 
     // A task's progress changes one card, which repaints itself; the header and the grid

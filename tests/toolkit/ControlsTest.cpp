@@ -57,7 +57,7 @@ TEST (Switch, ClickingTogglesAndTheKnobMoves)
 TEST (Spinner, TurnsAllItsLife)
 {
     ui::Spinner spinner;
-    EXPECT_TRUE (spinner.isTimerRunning());
+    EXPECT_TRUE (spinner.isTurning());
     spinner.setSize (28, 28);
     EXPECT_GT (countNear (render (spinner), ui::colour::copper, { 0, 0, 28, 28 }, 30), 20);
 }

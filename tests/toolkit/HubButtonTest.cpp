@@ -134,15 +134,16 @@ TEST (HubButton, AnIconWithoutLabelIsCentredAlone)
     EXPECT_NEAR (ink.getCentreY(), 20, 1);
 }
 
-TEST (HubButton, RunsItsTimerOnlyWhileBusy)
+TEST (HubButton, TurnsItsArcOnlyWhileBusyAndSeen)
 {
     ui::HubButton button ("Install", Style::primary, ui::Icon::download);
-    EXPECT_FALSE (button.isTimerRunning());
+    EXPECT_FALSE (button.isBusy());
     button.setBusy (true);
     EXPECT_TRUE (button.isBusy());
-    EXPECT_TRUE (button.isTimerRunning());
+    // Not on a window: busy, but nothing wakes the message thread for it.
+    EXPECT_EQ (ui::AnimationTimer::tickingCount(), 0);
     button.setBusy (false);
-    EXPECT_FALSE (button.isTimerRunning());
+    EXPECT_FALSE (button.isBusy());
 }
 
 TEST (HubButton, ProgressShowsClearlyInsideThePillOfEveryStyle)

@@ -3,8 +3,10 @@
 #include "tests/support/FakeSessionStore.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Pump.h"
 #include "tests/support/Shots.h"
 #include "tests/support/TempHome.h"
+#include "toolkit/AnimationTimer.h"
 #include "toolkit/Theme.h"
 #include "ui/MainComponent.h"
 
@@ -254,4 +256,24 @@ TEST_F (MainComponentTest, EscapeClosesTheDialogAndTheToastsStayOnTop)
     setProducts (3, 2);
     vandrell::test::keepShot (vandrell::test::render (main), "main-signed-in-pl");
     hub::setLanguage ("en");
+}
+
+TEST_F (MainComponentTest, NothingAnimatesWhileTheWindowIsHidden)
+{
+    // Refreshing and an installer being checked: each animates where it can be seen.
+    setProducts (1, 2);
+    hub.catalogLoaded = true;
+    hub.busyCount = 1;
+    hub::Task task;
+    task.product = "u0";
+    task.state = hub::Task::verifying;
+    hub.tasks["u0"] = task;
+    hub.sendChangeMessage();
+    vandrell::test::pumpFor (60);
+
+    auto& library = main.getLibrary();
+    ASSERT_FALSE (library.getCards().isEmpty());
+    ASSERT_TRUE (library.getCards()[0]->primaryButton.isBusy());
+    // The component is on no window, as in a window closed to the menu bar.
+    EXPECT_EQ (vandrell::ui::AnimationTimer::tickingCount(), 0);
 }

@@ -192,7 +192,7 @@ TEST_F (Panel, ClosedPanelKeepsNoTimerEvenWhenHiddenMidwayOrWithABusyButton)
     panel.close();
     advance (ProductPanel::animationMs);
     EXPECT_FALSE (panel.isMoving());
-    EXPECT_FALSE (panel.getContent().primaryButton.isTimerRunning());
+    EXPECT_FALSE (panel.getContent().primaryButton.isBusy());
 
     // Hidden by the window while it slides in (a sign-out): closed, with nothing ticking,
     // and the next show slides in again.
@@ -200,7 +200,7 @@ TEST_F (Panel, ClosedPanelKeepsNoTimerEvenWhenHiddenMidwayOrWithABusyButton)
     panel.setVisible (false);
     EXPECT_FALSE (panel.isMoving());
     EXPECT_TRUE (panel.shownCode().isEmpty());
-    EXPECT_FALSE (panel.getContent().primaryButton.isTimerRunning());
+    EXPECT_FALSE (panel.getContent().primaryButton.isBusy());
     panel.show ("verb");
     EXPECT_TRUE (panel.isMoving());
     EXPECT_FLOAT_EQ (panel.openAmount(), 0.0f);
