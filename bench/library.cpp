@@ -136,13 +136,10 @@ struct PlainGrid final : juce::Component
     void resized() override
     {
         viewport.setBounds (getLocalBounds().withTrimmedTop (168));
-        const auto c = juce::jmax (viewport.getWidth() - 10, 300);
-        const auto columns = juce::jmax (1, (c - 58) / 322);
-        const auto cw = (c - 6 * columns - 58) / columns;
-        const auto ch = (int) ((float) (cw - 16) * 0.54f) + 202;
+        const auto layout = hub::ui::LibraryView::gridFor (viewport.getWidth());
         for (int i = 0; i < cards.size(); ++i)
-            cards[i]->setBounds (32 + (cw + 6) * (i % columns), (ch + 6) * (i / columns), cw, ch);
-        grid.setSize (c, (ch + 6) * ((cards.size() + columns - 1) / columns) + 32);
+            cards[i]->setBounds (layout.cardBounds (i));
+        grid.setSize (layout.width, layout.height (cards.size(), 0));
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (vandrell::ui::colour::bg); }

@@ -160,7 +160,14 @@ void jpegFailed (j_common_ptr info)
 }
 
 void jpegQuiet (j_common_ptr) {}
-void jpegQuietLevel (j_common_ptr, int) {}
+
+/** A warning (level -1) means damaged data that libjpeg would fill in with grey, at the cost
+    of decoding the whole claimed size: such a picture is refused at once. */
+void jpegMessage (j_common_ptr info, int level)
+{
+    if (level < 0)
+        jpegFailed (info);
+}
 
 /** The decoded JPEG's pixels, in a plain buffer that the jump out of libjpeg can leave. */
 struct JpegPixels
@@ -173,14 +180,14 @@ struct JpegPixels
 
 /** libjpeg reports a damaged file by a jump back here; nothing in this frame has a
     destructor that the jump could skip. */
-bool readJpeg (const void* data, size_t size, JpegPixels& out)
+bool readJpeg (const void* data, size_t size, int maxWidth, int maxHeight, JpegPixels& out)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error (&errors.manager);
     errors.manager.error_exit = jpegFailed;
     errors.manager.output_message = jpegQuiet;
-    errors.manager.emit_message = jpegQuietLevel;
+    errors.manager.emit_message = jpegMessage;
 
     if (setjmp (errors.jump) != 0)
     {
@@ -197,6 +204,13 @@ bool readJpeg (const void* data, size_t size, JpegPixels& out)
     }
 
     info.out_color_space = JCS_RGB;
+    // A picture far larger than its place is decoded at a half, quarter or eighth of its
+    // size straight away, which is much quicker than decoding it whole.
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    while (info.scale_denom < 8 && info.image_width / (info.scale_denom * 2) >= (unsigned) maxWidth
+           && info.image_height / (info.scale_denom * 2) >= (unsigned) maxHeight)
+        info.scale_denom *= 2;
     jpeg_start_decompress (&info);
     if (info.output_components != 3 || ! withinLimits (info.output_width, info.output_height))
     {
@@ -236,11 +250,11 @@ bool readJpeg (const void* data, size_t size, JpegPixels& out)
     return complete;
 }
 
-juce::Image decodeJpeg (const void* data, size_t size)
+juce::Image decodeJpeg (const void* data, size_t size, int maxWidth, int maxHeight)
 {
     JpegPixels pixels;
     juce::Image image;
-    if (readJpeg (data, size, pixels))
+    if (readJpeg (data, size, maxWidth, maxHeight, pixels))
         image = imageFromRgba (pixels.rgba, pixels.width, pixels.height, false);
     std::free (pixels.rgba);
     std::free (pixels.row);
@@ -257,7 +271,7 @@ juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
     // The framework's own readers let the libraries carry on (or jump into a finished call)
     // after a damaged file, so pictures from outside are read here with proper error handling.
     const auto* bytes = static_cast<const uint8_t*> (data);
-    auto image = bytes[0] == 0x89 ? decodePng (data, size) : decodeJpeg (data, size);
+    auto image = bytes[0] == 0x89 ? decodePng (data, size) : decodeJpeg (data, size, maxWidth, maxHeight);
     if (! image.isValid())
         return {};
 

@@ -11,8 +11,8 @@ namespace picture
 {
 /** The largest picture accepted, in pixels per side and in all; a picture claiming more is
     refused before the decoder allocates anything for it. */
-constexpr int maxSide = 12000;
-constexpr int64_t maxPixels = 40'000'000;
+constexpr int maxSide = 8192;
+constexpr int64_t maxPixels = 16'000'000;
 
 /** The size that a PNG or JPEG file says its picture has, read from its header only;
     nothing for any other data, a cut-off header or a size of 0. */

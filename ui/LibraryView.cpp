@@ -181,18 +181,33 @@ void LibraryView::update()
     repaint();
 }
 
+LibraryView::GridLayout LibraryView::gridFor (int viewportWidth)
+{
+    GridLayout grid;
+    grid.width = juce::jmax (viewportWidth - 10, 300);
+    grid.columns = juce::jmax (1, (grid.width - 58) / 322);
+    grid.cardWidth = (grid.width - 6 * grid.columns - 58) / grid.columns;
+    grid.cardHeight = (int) ((float) (grid.cardWidth - 16) * 0.54f) + 202;
+    return grid;
+}
+
+juce::Rectangle<int> LibraryView::GridLayout::cardBounds (int index) const
+{
+    return { 32 + (cardWidth + 6) * (index % columns), (cardHeight + 6) * (index / columns), cardWidth, cardHeight };
+}
+
+int LibraryView::GridLayout::height (int count, int minimumHeight) const
+{
+    const auto rows = (count + columns - 1) / columns;
+    return juce::jmax ((cardHeight + 6) * rows + 32, minimumHeight);
+}
+
 void LibraryView::layoutGrid()
 {
-    const auto c = juce::jmax (viewport.getWidth() - 10, 300);
-    const auto columns = juce::jmax (1, (c - 58) / 322);
-    const auto cw = (c - 6 * columns - 58) / columns;
-    const auto ch = (int) ((float) (cw - 16) * 0.54f) + 202;
-
+    const auto layout = gridFor (viewport.getWidth());
     for (int i = 0; i < cards.size(); ++i)
-        cards[i]->setBounds (32 + (cw + 6) * (i % columns), (ch + 6) * (i / columns), cw, ch);
-
-    const auto rows = (cards.size() + columns - 1) / columns;
-    grid.setSize (c, juce::jmax ((ch + 6) * rows + 32, viewport.getHeight()));
+        cards[i]->setBounds (layout.cardBounds (i));
+    grid.setSize (layout.width, layout.height (cards.size(), viewport.getHeight()));
 }
 
 void LibraryView::resized()

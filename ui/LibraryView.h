@@ -46,6 +46,24 @@ public:
     /** The products shown: those passing the page's filter and the search, in the Hub's order. */
     juce::Array<const Product*> visibleProducts() const;
 
+    /** Where the cards of a grid go for a viewport width. */
+    struct GridLayout
+    {
+        int width; // of the grid: the viewport less its scroll bar, at least 300
+        int columns;
+        int cardWidth;
+        int cardHeight;
+
+        /** Card index's place in the grid. */
+        juce::Rectangle<int> cardBounds (int index) const;
+
+        /** The grid's height for count cards, at least minimumHeight. */
+        int height (int count, int minimumHeight) const;
+    };
+
+    /** Columns of cards 322 pixels apart at the least, 32 pixels in from the left. */
+    static GridLayout gridFor (int viewportWidth);
+
     /** Places the cards in columns and sizes the grid to the viewport. */
     void layoutGrid();
 

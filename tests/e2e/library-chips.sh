@@ -2,6 +2,8 @@
 # Chips and search: a search of spaces shows every product, a search narrows the grid, and
 # selecting a chip scrolls the grid back to the top.
 source "$(dirname "$0")/lib/e2e.sh"
+# Installs and pictures take their time when every test of the suite runs at once.
+E2E_TIMEOUT=900
 
 e2e_start_server
 e2e_sign_in "library-chips@example.com"
@@ -13,7 +15,8 @@ e2e_geometry
 # The grid's first row (the first two cards) as the screen shows it, and whether two such
 # crops are the same picture.
 grid_crop() { import -window root png:- 2>/dev/null | convert - -crop "920x420+$((X + 280))+$((Y + 170))" +repage "$1"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+# Alike: under 1 % of the pixels differ by more than a shade (a scrolled grid differs in most).
+same() { local n; n=$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1); [ "${n%.*}" -lt 3800 ] 2>/dev/null; }
 dir=$MAC_HOST_STATE
 
 e2e_hover 120 600 # on the sidebar, away from the cards

@@ -3,6 +3,8 @@
 # for the screenshot), then one administrator prompt, then "Installed" with its status line;
 # Cancel during a download removes the partial file; an installed app opens from its card.
 source "$(dirname "$0")/lib/e2e.sh"
+# Installs and pictures take their time when every test of the suite runs at once.
+E2E_TIMEOUT=900
 
 # The window's content is 1240 x 820: the library page starts right of the 248-pixel sidebar,
 # so its viewport is 992 wide: two columns of 456 x 439 cards, the first at (280, 168). A
@@ -31,7 +33,7 @@ faults '{"files": "slow:12000"}'
 before=$(catalogs)
 primary 0
 e2e_wait "the partial file" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' | wc -l) -gt 0 ]"
-E2E_TIMEOUT=150 e2e_wait "the transfer to be under way" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' -size +512k | wc -l) -gt 0 ]"
+E2E_TIMEOUT=300 e2e_wait "the transfer to be under way" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' -size +512k | wc -l) -gt 0 ]"
 e2e_shot downloading
 e2e_wait_log "Aurora 2.1.0 is installed."
 wait_for_refresh "$before"

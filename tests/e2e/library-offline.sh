@@ -2,6 +2,8 @@
 # An offline start from the cached library: the amber banner, the grid from the cache and the
 # pictures from the disk cache, with the server gone; in Polish.
 source "$(dirname "$0")/lib/e2e.sh"
+# Installs and pictures take their time when every test of the suite runs at once.
+E2E_TIMEOUT=900
 
 pictures="$HOME/Library/Caches/Vandrell Audio/Manager/Pictures"
 

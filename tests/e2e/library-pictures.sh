@@ -2,6 +2,8 @@
 # Product pictures: a card shows its picture once it has arrived; a picture that is missing
 # or does not decode leaves the card on its initials, and is not asked for again in the run.
 source "$(dirname "$0")/lib/e2e.sh"
+# Installs and pictures take their time when every test of the suite runs at once.
+E2E_TIMEOUT=900
 
 # The demo catalog with Tidewater's picture damaged and Loom's gone.
 catalog="$MAC_HOST_STATE/catalog"

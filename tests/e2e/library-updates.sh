@@ -2,6 +2,8 @@
 # The updates page: three installed products with newer releases, "Update all", and one
 # administrator prompt for all three.
 source "$(dirname "$0")/lib/e2e.sh"
+# Installs and pictures take their time when every test of the suite runs at once.
+E2E_TIMEOUT=900
 
 prompts() { wc -l < "$MAC_HOST_CONTROL/osascript-calls" 2>/dev/null || echo 0; }
 
@@ -20,7 +22,7 @@ e2e_wait_request '"catalog'
 e2e_click 100 188
 e2e_shot before
 e2e_click 1150 56
-E2E_TIMEOUT=600 e2e_wait_log "Loom 3.0.1 is installed."
+e2e_wait_log "Loom 3.0.1 is installed."
 e2e_wait_log "Aurora 2.1.0 is installed."
 e2e_wait_log "Tidewater 1.4.2 is installed."
 [ "$(prompts)" = 1 ] || e2e_fail "three updates asked $(prompts) times for the administrator"

@@ -71,6 +71,8 @@ TEST (Picture, DamagedOrForeignBytesGiveNoPicture)
         // A chunk whose name holds a zero byte: the framework's reader crashed on it.
         { "png with a bad chunk name", corpusFile ("png-bad-chunk-name") },
         { "gif", corpusFile ("c.gif") },
+        // Damaged scan data in a large frame: libjpeg would fill it in with grey, slowly.
+        { "jpeg with damaged data", corpusFile ("jpeg-damaged-large") },
     };
 
     for (const auto& row : rows)
