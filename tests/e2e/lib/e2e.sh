@@ -296,23 +296,50 @@ e2e_find_tray_icon()
     return 1
 }
 
-# Clicks the menu-bar icon, which opens its menu.
+# Polls a condition for up to N tenths of a second; answers whether it came.
+e2e_within()
+{
+    local tenths=$1 i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Clicks the menu-bar icon and waits for its menu. A click that reaches a busy desktop
+# before the icon is ready is lost, so it clicks again while no menu has come.
 e2e_click_tray_icon()
 {
     e2e_wait "the menu-bar icon" e2e_find_tray_icon
-    local icon
+    local icon attempt
     icon=$(e2e_find_tray_icon)
-    xdotool mousemove --window "$icon" --sync 0 10 click 1 || e2e_fail "cannot click the menu-bar icon"
+    for attempt in 1 2 3 4 5; do
+        xdotool mousemove --window "$icon" --sync 0 10 click 1 || e2e_fail "cannot click the menu-bar icon"
+        e2e_within 50 e2e_menu_open && return 0
+    done
+    e2e_fail "the menu-bar icon's menu did not open"
 }
 
-# Picks item N (1 = first) of the menu-bar icon's open menu with the keyboard.
+# Picks item N (1 = first) of the open menu with the keyboard. A menu that has not taken
+# the keys yet is closed and opened again before the next try, so no key counts twice.
 e2e_tray_menu_choose()
 {
-    local n=$1 keys=() i
-    e2e_wait "the icon's menu" e2e_menu_open
+    local n=$1 keys=() i attempt
     for ((i = 0; i < n; i++)); do keys+=(Down); done
-    xdotool key --delay 60 "${keys[@]}" Return
+    e2e_wait "the icon's menu" e2e_menu_open
+    for attempt in 1 2 3; do
+        xdotool key --delay 80 "${keys[@]}" Return
+        e2e_within 30 e2e_menu_closed && return 0
+        xdotool key Escape
+        e2e_within 30 e2e_menu_closed || e2e_fail "the menu stays open"
+        e2e_click_tray_icon
+    done
+    e2e_fail "the menu did not take item $n"
 }
+
+e2e_menu_closed() { ! e2e_menu_open; }
 
 # True while a pop-up menu of the manager is on the screen.
 e2e_menu_open() { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null)" ]; }
