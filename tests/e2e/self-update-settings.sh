@@ -11,7 +11,7 @@ su_open_settings_end
 e2e_wait "the settings page's update button" su_settings_update_button
 e2e_shot card
 read -r button_x button_y < <(su_settings_update_button)
-e2e_click "$button_x" "$button_y"
+su_click_until_download "$button_x" "$button_y"
 su_wait_for_new_manager
 e2e_wait "the new manager's catalog" su_new_manager_synced
 

@@ -37,7 +37,30 @@ su_start_with_update_offered()
     e2e_wait "the sidebar's update button" su_button_shown
 }
 
-su_click_update() { e2e_click "$(su_button_x)" "$(su_button_y)"; }
+# The installs and the new manager's start take longer on a busy machine than the harness's
+# default wait.
+[ "$E2E_TIMEOUT" -ge 900 ] || E2E_TIMEOUT=900
+
+su_downloads_asked() { grep -c '"resource": *"download"' "$requests" 2>/dev/null || true; }
+
+# Clicks an update button at X Y until the manager asks the server for the download: a click
+# that lands while the window still settles is lost, and a further click while the update is
+# under way changes nothing.
+su_click_until_download()
+{
+    local before i j
+    before=$(su_downloads_asked)
+    for i in 1 2 3; do
+        e2e_click "$1" "$2"
+        for j in $(seq 50); do
+            [ "$(su_downloads_asked)" -gt "$before" ] && return 0
+            sleep 0.1
+        done
+    done
+    e2e_fail "clicking the update button at $1 $2 started no download"
+}
+
+su_click_update() { su_click_until_download "$(su_button_x)" "$(su_button_y)"; }
 
 su_new_manager_running() { pgrep -f "^$new_app" >/dev/null; }
 
