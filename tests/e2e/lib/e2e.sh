@@ -15,19 +15,24 @@ e2e_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
 
 if [ "${E2E_INSIDE:-}" != 1 ]; then
     e2e_build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-    e2e_state="$e2e_build/e2e/state/$e2e_name"
+    # E2E_STATE and E2E_SHOTS put the host's state and the screenshots elsewhere (scripts/run).
+    e2e_state=${E2E_STATE:-$e2e_build/e2e/state/$e2e_name}
+    e2e_shots=${E2E_SHOTS:-$e2e_build/e2e}
     rm -rf "$e2e_state"
-    mkdir -p "$e2e_state"
-    rm -f "$e2e_build/e2e/$e2e_name".png "$e2e_build/e2e/$e2e_name"-*.png
-    exec env E2E_INSIDE=1 E2E_BUILD="$e2e_build" "$e2e_root/tools/mac-host" --xvfb --state "$e2e_state" \
-        --rw "$e2e_build" -- bash "$0" "$@"
+    mkdir -p "$e2e_state" "$e2e_shots"
+    e2e_shots=$(cd "$e2e_shots" && pwd)
+    rm -f "$e2e_shots/$e2e_name".png "$e2e_shots/$e2e_name"-*.png
+    e2e_rw=(--rw "$e2e_build")
+    [ -n "${E2E_SHOTS:-}" ] && e2e_rw+=(--rw "$e2e_shots")
+    exec env E2E_INSIDE=1 E2E_BUILD="$e2e_build" E2E_SHOTS="$e2e_shots" "$e2e_root/tools/mac-host" --xvfb \
+        --state "$e2e_state" "${e2e_rw[@]}" -- bash "$0" "$@"
 fi
 
 #===========================================================================================
 # Inside the stand-in host from here on.
 
 build=$E2E_BUILD
-shots="$build/e2e"
+shots=${E2E_SHOTS:-$build/e2e}
 mkdir -p "$shots"
 app="$build/bin/vandrell-audio-manager"
 log="$HOME/Library/Logs/Vandrell Audio/Manager/Logs/manager.log"
