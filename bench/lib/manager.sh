@@ -10,14 +10,16 @@ bench_cache="$HOME/Library/Application Support/Vandrell Audio/Manager/library.js
 bench_server_state="$MAC_HOST_STATE/server"
 
 # The demo catalog grown to COUNT products by copies of its own (new codes, the same
-# releases and pictures), in FOLDER; with "no-pictures" the copies name no picture.
+# releases and pictures), in FOLDER; with "no-pictures" the copies name no picture; with
+# "few-releases" only the originals keep theirs (the server checks every package it offers
+# before it answers, which for thousands takes longer than it is given to start).
 bench_make_catalog()
 {
-    local count=$1 folder=$2 pictures=${3:-pictures}
+    local count=$1 folder=$2 options=${3:-}
     cp -r "$root/.cache/demo-catalog" "$folder"
-    python3 - "$folder/catalog.json" "$count" "$pictures" << 'PY'
+    python3 - "$folder/catalog.json" "$count" "$options" << 'PY'
 import copy, json, sys
-path, count, pictures = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+path, count, options = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(",")
 catalog = json.load(open(path))
 originals = [p for p in catalog["products"] if p.get("status") != "hidden"]
 products = []
@@ -26,8 +28,10 @@ for i in range(count):
     if i >= len(originals):
         p["code"] = p["slug"] = "%s-%d" % (p["code"], i)
         p["name"] = "%s %d" % (p["name"], i)
-    if pictures == "no-pictures":
+    if "no-pictures" in options:
         p.pop("picture", None)
+    if "few-releases" in options and i >= len(originals):
+        p.pop("releases", None)
     products.append(p)
 catalog["products"] = products
 json.dump(catalog, open(path, "w"))
@@ -51,12 +55,13 @@ bench_cached()
     [ -s "$bench_cache" ] && python3 -c 'import json, sys; sys.exit(len(json.load(open(sys.argv[1]))["catalog"]["products"]) != int(sys.argv[2]))' "$bench_cache" "$1" 2> /dev/null
 }
 
-# Starts the reference server on a catalog of COUNT products, signs a user in and lets the
-# manager run once with its window shown, so the library (and its pictures) are cached.
+# Starts the reference server on a catalog of COUNT products (OPTIONS as bench_make_catalog),
+# signs a user in and lets the manager run once with its window shown, so the library (and
+# its pictures) are cached.
 bench_prepare_library()
 {
-    local count=$1 pictures=${2:-pictures}
-    bench_make_catalog "$count" "$MAC_HOST_STATE/catalog" "$pictures"
+    local count=$1 options=${2:-}
+    bench_make_catalog "$count" "$MAC_HOST_STATE/catalog" "$options"
     "$root/scripts/server" start --state "$bench_server_state" --fixtures "$MAC_HOST_STATE/catalog" --build "$build" > /dev/null
     "$build/bin/e2e-sign-in" "$bench_server_state/mail.jsonl" bench@example.test
     "$bench_app" > /dev/null 2>&1 &
