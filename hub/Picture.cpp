@@ -123,9 +123,30 @@ juce::Image imageFromRgba (const uint8_t* rgba, int width, int height, bool hasA
     return image;
 }
 
+/** libpng allocates the length a chunk claims before it reads the chunk, so a few hundred
+    bytes claiming a 2 GB text chunk would cost 2 GB: every chunk up to the end must fit in the
+    bytes there are. */
+bool pngChunksFit (const uint8_t* p, size_t size)
+{
+    size_t at = 8;
+    while (at + 12 <= size)
+    {
+        const auto length = (size_t) bigEndian32 (p + at);
+        if (length > size - at - 12)
+            return false;
+        if (memcmp (p + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 /** libpng's simplified reader keeps its own error handling, so a damaged file can only fail. */
 juce::Image decodePng (const void* data, size_t size)
 {
+    if (! pngChunksFit (static_cast<const uint8_t*> (data), size))
+        return {};
+
     png_image png {};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory (&png, data, size) == 0)

@@ -73,6 +73,8 @@ TEST (Picture, DamagedOrForeignBytesGiveNoPicture)
         { "gif", corpusFile ("c.gif") },
         // Damaged scan data in a large frame: libjpeg would fill it in with grey, slowly.
         { "jpeg with damaged data", corpusFile ("jpeg-damaged-large") },
+        // 220 bytes whose text chunk claims 1.9 GB, which libpng would allocate before reading.
+        { "png with a chunk longer than the file", corpusFile ("png-text-chunk-claiming-2gb") },
     };
 
     for (const auto& row : rows)
