@@ -144,7 +144,12 @@ void LibraryView::update()
     refreshButton.setTooltip (tr ("Refresh"));
     refreshButton.setSpinning (hub.busyCount > 0);
     updateAllButton.setButtonText (tr ("Update all"));
-    searchField.setTextToShowWhenEmpty (tr ("Search"), colour::text4);
+    // The framework does not repaint a field whose placeholder changes (a new language).
+    if (searchField.getTextToShowWhenEmpty() != tr ("Search"))
+    {
+        searchField.setTextToShowWhenEmpty (tr ("Search"), colour::text4);
+        searchField.repaint();
+    }
 
     const auto products = visibleProducts();
     while (cards.size() > products.size())
