@@ -8,16 +8,6 @@ source "$(dirname "$0")/lib/views.sh"
 
 requests_to() { grep -c "\"path\": *\"/api/hub/v1/$1\"" "$requests" 2>/dev/null || true; }
 requests_reach() { [ "$(requests_to "$1")" -ge "$2" ]; }
-last_code()
-{
-    python3 -c 'import json, sys
-code = ""
-for line in open(sys.argv[1]):
-    mail = json.loads(line)
-    if mail["to"] == sys.argv[2]:
-        code = mail["code"]
-print(code)' "$mail_sink" "$1" 2>/dev/null
-}
 # The form's message box sits under its button; red there is an error.
 wait_error() { views_wait_colour "$1" signin.send -250 24 500 260 '#e8605a'; }
 
@@ -41,7 +31,7 @@ e2e_wait "the send button to light" views_lit signin.send '#f28c38'
 views_click signin.send
 e2e_wait "the code's mail" test -s "$mail_sink"
 [ "$(requests_to code)" = 1 ] || e2e_fail "$(requests_to code) code requests: Return or the button sent one without an at sign"
-code=$(last_code lena@example.com)
+code=$(e2e_mailed_code lena@example.com)
 [ ${#code} = 6 ] || e2e_fail "no code mailed to lena@example.com"
 e2e_wait_gone "the code step (the send button gone)" views_lit signin.send '#f28c38'
 e2e_shot code-step

@@ -11,18 +11,8 @@ email=newcomer@example.com
 prompts() { wc -l < "$MAC_HOST_CONTROL/osascript-calls" 2>/dev/null || echo 0; }
 catalogs() { grep -c '"catalog' "$requests" 2>/dev/null || echo 0; }
 faults() { printf '{"faults": %s, "clock_offset": 0}\n' "$1" > "$server_state/control.json"; }
-mailed_code()
-{
-    python3 -c 'import json, sys
-code = ""
-for line in open(sys.argv[1]):
-    mail = json.loads(line)
-    if mail["to"] == sys.argv[2]:
-        code = mail["code"]
-print(code)' "$mail_sink" "$1" 2>/dev/null
-}
 setting_is() { [ "$(e2e_setting "$1")" = "$2" ]; }
-has_code() { [ -n "$(mailed_code "$email")" ]; }
+has_code() { [ -n "$(e2e_mailed_code "$email")" ]; }
 # The library's first card: its picture opens the drawer, its primary button installs.
 first_card_button() { e2e_click $((280 + 26 + 50)) $((168 + 439 - 42)); }
 
@@ -43,7 +33,7 @@ e2e_type "$email"
 e2e_key Return
 e2e_wait "the mailed code" has_code
 e2e_shot 02-code
-e2e_type "$(mailed_code "$email")"
+e2e_type "$(e2e_mailed_code "$email")"
 e2e_wait "the library's catalog" e2e_request_has '"path": *"/api/hub/v1/catalog"'
 e2e_wait "the library page" views_page_shown
 panel_geometry

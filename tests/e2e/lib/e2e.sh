@@ -161,6 +161,18 @@ e2e_sign_in()
     "$build/bin/e2e-sign-in" "$mail_sink" "$1" || e2e_fail "signing in $1 failed"
 }
 
+# The last code the server mailed to EMAIL, or nothing.
+e2e_mailed_code()
+{
+    python3 -c 'import json, sys
+code = ""
+for line in open(sys.argv[1]):
+    mail = json.loads(line)
+    if mail["to"] == sys.argv[2]:
+        code = mail["code"]
+print(code)' "$mail_sink" "$1" 2>/dev/null
+}
+
 # Starts the manager with ARGS in the background; $app_pid is its process.
 e2e_start_app()
 {
