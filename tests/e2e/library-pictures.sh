@@ -44,12 +44,25 @@ p=$(pixel_at $((742 + 228)) $((168 + 127)))
 p=$(pixel_at $((280 + 228)) $((613 + 127)))
 [ $((16#${p:1:2} - 16#${p:5:2})) -lt 40 ] || e2e_fail "Loom's artwork is $p in the middle, not its initial"
 
+# The refresh button, until the catalog has been asked for more than COUNT times: a click can
+# be lost while a busy desktop catches up, so it clicks again after ten seconds without one.
+refresh_beyond()
+{
+    local i j
+    for ((i = 0; i < 6; i++)); do
+        e2e_click 1180 56
+        for ((j = 0; j < 100; j++)); do
+            [ "$(grep -c '"catalog' "$requests")" -gt "$1" ] && return 0
+            sleep 0.1
+        done
+    done
+    e2e_fail "no refresh after six clicks on the refresh button"
+}
+
 # A refresh re-reads the catalog; the failed pictures are not asked for again.
 before=$(grep -c '"catalog' "$requests")
-e2e_click 1180 56
-e2e_wait "the refresh" bash -c "[ \$(grep -c '\"catalog' '$requests') -gt $before ]"
-e2e_click 1180 56
-e2e_wait "a second refresh" bash -c "[ \$(grep -c '\"catalog' '$requests') -gt $((before + 1)) ]"
+refresh_beyond "$before"
+refresh_beyond $((before + 1))
 for name in aurora.png tidewater.png loom.png; do
     [ "$(asked "$name")" = 1 ] || e2e_fail "$name was asked for $(asked "$name") times"
 done
