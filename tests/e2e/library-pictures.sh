@@ -46,15 +46,13 @@ p=$(pixel_at $((280 + 228)) $((613 + 127)))
 
 # The refresh button, until the catalog has been asked for more than COUNT times: a click can
 # be lost while a busy desktop catches up, so it clicks again after ten seconds without one.
+catalogs_beyond() { [ "$(grep -c '"catalog' "$requests")" -gt "$1" ]; }
 refresh_beyond()
 {
-    local i j
+    local i
     for ((i = 0; i < 6; i++)); do
         e2e_click 1180 56
-        for ((j = 0; j < 100; j++)); do
-            [ "$(grep -c '"catalog' "$requests")" -gt "$1" ] && return 0
-            sleep 0.1
-        done
+        e2e_within 100 catalogs_beyond "$1" && return 0
     done
     e2e_fail "no refresh after six clicks on the refresh button"
 }

@@ -94,26 +94,20 @@ e2e_pass()
 # e2e_wait DESCRIPTION COMMAND [ARG]...: runs COMMAND until it succeeds, or fails the scenario.
 e2e_wait()
 {
-    local description=$1 i
+    local description=$1
     shift
-    for ((i = 0; i < E2E_TIMEOUT; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    e2e_fail "timed out waiting for $description"
+    e2e_within "$E2E_TIMEOUT" "$@" || e2e_fail "timed out waiting for $description"
 }
 
 # e2e_wait_gone DESCRIPTION COMMAND [ARG]...: the same, until COMMAND fails.
 e2e_wait_gone()
 {
-    local description=$1 i
+    local description=$1
     shift
-    for ((i = 0; i < E2E_TIMEOUT; i++)); do
-        "$@" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    e2e_fail "timed out waiting until no longer: $description"
+    e2e_within "$E2E_TIMEOUT" e2e_not "$@" || e2e_fail "timed out waiting until no longer: $description"
 }
+
+e2e_not() { ! "$@"; }
 
 e2e_log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
 
