@@ -12,11 +12,14 @@ using namespace vandrell::ui;
 namespace
 {
 constexpr int scrollbarThickness = 10;
+const char* const productName = "Vandrell Audio Manager";
+juce::Font nameFont() { return font (17.0f, 600); }
+juce::Font versionFont() { return font (13.5f, 500); }
 const char* const languageCodes[] = { "auto", "en", "pl" };
 const char* const audioUnitFolder = "/Library/Audio/Plug-Ins/Components";
 const char* const makerFolderName = "Vandrell Audio";
-constexpr float minimumVersionTextWidth = 220.0f;
 constexpr int stackedShift = 24;
+constexpr float versionTextX = 106.0f; // from the version card's left edge, right of the icon
 
 int languageIndex (const juce::String& code)
 {
@@ -268,12 +271,29 @@ int SettingsView::layout (int width)
 
     // A narrow window in a language with long labels leaves the name and version no room
     // beside the buttons: the buttons then take a row of their own under the texts.
-    versionStacked = checkButton.getX() < (int) (versionArea.getX() + 106.0f + minimumVersionTextWidth);
+    const auto textWidth = juce::jmax (nameFont().getStringWidthFloat (productName), versionFont().getStringWidthFloat (versionLine()));
+    versionStacked = (float) checkButton.getX() - 16.0f < versionArea.getX() + versionTextX + textWidth;
     if (versionStacked)
         for (auto* b : { &checkButton, &updateButton, &supportButton })
             b->setTopLeftPosition (b->getX(), b->getY() + stackedShift);
 
     return (int) versionArea.getBottom() + 40;
+}
+
+juce::String SettingsView::versionLine() const
+{
+    const auto newer = hub.hubUpdateVersion();
+    const juce::String version (config::version);
+    return newer.isNotEmpty() ? tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 {1} is available"), { version, newer })
+                              : tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 up to date"), { version });
+}
+
+juce::Rectangle<float> SettingsView::versionTextArea() const
+{
+    const auto x = versionArea.getX() + versionTextX;
+    const auto y = versionArea.getCentreY() - 24.0f - (versionStacked ? (float) stackedShift : 0.0f);
+    const auto right = versionStacked ? versionArea.getRight() - 24.0f : (float) checkButton.getX() - 16.0f;
+    return { x, y, juce::jmax (0.0f, right - x), 46.0f };
 }
 
 void SettingsView::resized()
@@ -356,20 +376,13 @@ void SettingsView::Content::paint (juce::Graphics& g)
     const auto cy = card.getCentreY();
     drawCard (g, card, 16.0f, false);
     drawImageFit (g, appIcon(), { card.getX() + 24.0f, cy - 32.0f, 64.0f, 64.0f }, false, 1.0f);
+    const auto text = v.versionTextArea();
     g.setColour (colour::text);
-    g.setFont (font (17.0f, 600));
-    const auto textX = card.getX() + 106.0f;
-    const auto textY = v.versionStacked ? cy - (float) stackedShift : cy;
-    const auto room = v.versionStacked ? card.getRight() - 24.0f - textX : (float) v.checkButton.getX() - 16.0f - textX;
-    g.drawText ("Vandrell Audio Manager", juce::Rectangle<float> (textX, textY - 24.0f, juce::jmin (300.0f, room), 24.0f), juce::Justification::centredLeft, room < 300.0f);
+    g.setFont (nameFont());
+    g.drawText (productName, text.withHeight (24.0f), juce::Justification::centredLeft, true);
 
-    const auto newer = v.hub.hubUpdateVersion();
-    const juce::String version (config::version);
     g.setColour (colour::text3);
-    g.setFont (font (13.5f, 500));
-    g.drawText (newer.isNotEmpty() ? tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 {1} is available"), { version, newer }) : tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 up to date"), { version }),
-                juce::Rectangle<float> (textX, textY + 2.0f, juce::jmin (320.0f, room), 20.0f),
-                juce::Justification::centredLeft,
-                true);
+    g.setFont (versionFont());
+    g.drawText (v.versionLine(), text.withTrimmedTop (26.0f), juce::Justification::centredLeft, true);
 }
 } // namespace hub::ui

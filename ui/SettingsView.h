@@ -39,6 +39,10 @@ public:
     juce::Rectangle<float> generalCard() const noexcept { return generalArea; }
     juce::Rectangle<float> locationsCard() const noexcept { return locationsArea; }
     juce::Rectangle<float> versionCard() const noexcept { return versionArea; }
+    /** Where the manager's name and, under it, its version line are drawn in the version card. */
+    juce::Rectangle<float> versionTextArea() const;
+    /** "Version 1.0.0 · up to date", or naming the newer version on offer. */
+    juce::String versionLine() const;
 
     /** The folder dialog of the last chooseFolder, if any. */
     juce::FileChooser* folderDialog() const noexcept { return chooser.get(); }

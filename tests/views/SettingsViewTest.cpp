@@ -83,6 +83,29 @@ TEST_F (SettingsPage, TheUpdateButtonShowsOnlyWithANewerManager)
     EXPECT_GE (view.checkButton.getX(), (int) view.versionCard().getX() + 106);
 }
 
+TEST_F (SettingsPage, TheVersionLineIsNeverCutBesideTheButtons)
+{
+    // A newer manager on offer makes the longest line and adds a button: in Polish the line
+    // used to be cut with an ellipsis beside the three buttons on an ordinary window.
+    for (const auto* newer : { "1.0.1.0", "10.10.10.10" })
+        for (const auto* language : { "en", "pl" })
+            for (const auto width : { 752, 1000, 1200, 1600 })
+            {
+                hub.availableHubVersion = newer;
+                hub::setLanguage (language);
+                view.setSize (width, 900);
+                view.update();
+                const auto text = view.versionTextArea();
+                EXPECT_LE (vandrell::ui::font (13.5f, 500).getStringWidthFloat (view.versionLine()), text.getWidth()) << newer << " " << language << " " << width;
+                for (const juce::Component* b : { (juce::Component*) &view.checkButton, (juce::Component*) &view.updateButton, (juce::Component*) &view.supportButton })
+                    EXPECT_FALSE (b->getBounds().toFloat().intersects (text)) << newer << " " << language << " " << width << " " << b->getName();
+            }
+    hub.availableHubVersion = "1.0.1.0";
+    view.setSize (1000, 900);
+    view.update();
+    vandrell::test::keepShot (view.content.createComponentSnapshot (view.versionCard().getSmallestIntegerContainer()), "settings-update-pl-wide");
+}
+
 TEST_F (SettingsPage, LanguageChoiceShowsAutomaticForAnUnknownCodeAndSwitchesAtOnce)
 {
     for (const auto& [code, index] : { std::pair { "auto", 0 }, { "en", 1 }, { "pl", 2 }, { "de", 0 }, { "", 0 } })
