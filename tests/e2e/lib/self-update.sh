@@ -133,9 +133,19 @@ su_open_settings_end()
 su_settings_update_button()
 {
     e2e_geometry
-    local y=$((HEIGHT - 106))
+    local y=$((HEIGHT - 106)) row
     [ "$y" -le 932 ] || y=932
-    import -window root -crop "$((WIDTH - 248))x1+$((X + 248))+$((Y + y - 12))" -depth 8 txt:- 2>/dev/null |
+    # Beside the version line, or in a row of their own under it when the line needs the room.
+    for row in "$y" $((y + 24)); do
+        su_copper_run_centre "$row" && return 0
+    done
+    return 1
+}
+
+# The middle of the longest copper run on the content's row Y right of the sidebar, as "X Y".
+su_copper_run_centre()
+{
+    import -window root -crop "$((WIDTH - 248))x1+$((X + 248))+$((Y + $1 - 12))" -depth 8 txt:- 2>/dev/null |
         python3 -c '
 import re, sys
 best, start, run, x = (0, 0), None, 0, -1
@@ -153,5 +163,5 @@ for line in sys.stdin:
         best = (run, start)
 if best[0] < 30:
     sys.exit(1)
-print(248 + best[1] + best[0] // 2, sys.argv[1])' "$y"
+print(248 + best[1] + best[0] // 2, sys.argv[1])' "$1"
 }
