@@ -21,8 +21,11 @@ namespace hub
 
     Views read the members directly on the message thread and listen to the change
     broadcast; every change goes through one of the operations, each of which ends with one
-    change message. Background work posts its results back to the message thread and applies
-    them only while `alive` is still true.
+    change message. A transfer's progress is the exception: it comes several times a second
+    for each download and changes only its task's received bytes, so it goes to
+    `progressChanges` instead, and views that show no task's progress never hear of it.
+    Background work posts its results back to the message thread and applies them only while
+    `alive` is still true.
 */
 class Hub final : public juce::ChangeBroadcaster,
                   public juce::Timer
@@ -245,6 +248,8 @@ public:
     std::map<juce::String, juce::String> hubInstalls;
     std::map<juce::String, double> uninstallWatch;
     juce::Array<Notice> notices;
+    /** Broadcasts when a downloading task's received bytes (or its size) change, and nothing else. */
+    juce::ChangeBroadcaster progressChanges;
     juce::String focusRequest;
     juce::String availableHubVersion;
     juce::String hubProductCode;

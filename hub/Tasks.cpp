@@ -169,7 +169,7 @@ void Hub::downloadProgress (const juce::String& code, int64_t downloaded, int64_
     if (total > 0 && it->second.size < 1)
         it->second.size = total;
 
-    sendChangeMessage();
+    progressChanges.sendChangeMessage();
 }
 
 void Hub::downloadFinished (const juce::String& code, bool ok)

@@ -65,18 +65,31 @@ LibraryView::LibraryView (Hub& h, Mode m, std::function<void (const juce::String
     addChildComponent (spinner);
 
     hub.addChangeListener (this);
+    hub.progressChanges.addChangeListener (this);
     update();
 }
 
 LibraryView::~LibraryView()
 {
+    hub.progressChanges.removeChangeListener (this);
     hub.removeChangeListener (this);
     cards.clear();
 }
 
-void LibraryView::changeListenerCallback (juce::ChangeBroadcaster*)
+void LibraryView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    update();
+    if (source == &hub.progressChanges)
+        showProgress();
+    else
+        update();
+}
+
+void LibraryView::showProgress()
+{
+    // A few tasks at most, among hundreds of cards.
+    for (auto* card : cards)
+        if (hub.tasks.count (card->getProduct().code) > 0)
+            card->showTask();
 }
 
 bool LibraryView::matches (const Product& product, const juce::String& key) const

@@ -15,7 +15,9 @@ namespace hub::ui
 {
 /** A page of product cards: the whole library with filter chips and a search box, or the
     products with an update or a running task, with "Update all". It re-reads the Hub on
-    every change broadcast and reuses its cards, creating or deleting only the difference. */
+    every change broadcast and reuses its cards, creating or deleting only the difference.
+    A transfer's progress reaches only the cards of products with a task: the page is not
+    filtered, laid out or painted again for it. */
 class LibraryView final : public juce::Component,
                           private juce::ChangeListener
 {
@@ -104,6 +106,9 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Lets the cards of products with a task show its progress. */
+    void showProgress();
 
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;

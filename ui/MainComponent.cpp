@@ -101,9 +101,33 @@ void MainComponent::refreshFromHub()
     }
 
     toasts.toFront (false);
-    toasts.repaint();
+    toasts.update();
     resized();
-    repaint();
+
+    // The pages and overlays repaint themselves; this component paints only the sidebar
+    // (and the background below the pages), so most changes of the Hub leave it alone.
+    auto state = sidebarState();
+    if (state != lastSidebar)
+    {
+        const auto signInChanged = state.upToFirstOccurrenceOf ("\n", false, false) != lastSidebar.upToFirstOccurrenceOf ("\n", false, false);
+        lastSidebar = std::move (state);
+        if (signInChanged)
+            repaint();
+        else
+            repaint (getLocalBounds().withWidth ((int) std::ceil (sidebarWidth())));
+    }
+}
+
+juce::String MainComponent::sidebarState() const
+{
+    int updateCount = 0;
+    for (const auto& product : hub.products)
+        updateCount += product.updateAvailable() ? 1 : 0;
+
+    const juce::StringArray parts { juce::String ((int) signedIn()), juce::String ((int) page), hub::language(),
+                                    juce::String (hub.products.size()), juce::String (updateCount), hub.hubUpdateVersion(),
+                                    hub.account.email, juce::String ((int) (hub.busyCount > 0)), juce::String ((int) hub.online) };
+    return parts.joinIntoString ("\n");
 }
 
 void MainComponent::setPage (Page newPage)

@@ -91,6 +91,8 @@ public:
 
 private:
     bool signedIn() const noexcept { return hub.phase == hub::Hub::Phase::signedIn; }
+    /** What the sidebar shows, as one text: it is painted again only when this changes. */
+    juce::String sidebarState() const;
     void setHovered (int index);
     void paintSidebar (juce::Graphics& g);
     void paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip);
@@ -113,6 +115,7 @@ private:
     /** The sidebar item that keyboard focus is on while the sidebar has the focus, else -1. */
     int focusedNav = -1;
     juce::Image logo;
+    juce::String lastSidebar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -162,6 +162,11 @@ void ProductCard::setProduct (const Product& p)
     }
 }
 
+void ProductCard::showTask()
+{
+    setProduct (Product (product));
+}
+
 void ProductCard::resized()
 {
     auto content = getLocalBounds().reduced (8).reduced (18, 16);

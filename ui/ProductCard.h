@@ -12,7 +12,8 @@ namespace hub::ui
     product panel agree). A click outside the buttons opens the product panel.
 
     setProduct is called on every Hub change; the card repaints only when what it shows has
-    changed, so a download's progress repaints its own card and nothing else.
+    changed, so a download's progress repaints its own status line and button and nothing
+    else.
 */
 class ProductCard final : public juce::Component,
                           private juce::ChangeListener
@@ -25,6 +26,9 @@ public:
 
     /** Shows a copy of product and applies its actions to the buttons. */
     void setProduct (const Product& product);
+
+    /** Shows the current state of the product's task, repainting only what it changed. */
+    void showTask();
 
     /** The product shown. */
     const Product& getProduct() const noexcept { return product; }

@@ -27,10 +27,12 @@ ProductPanel::ProductPanel (Hub& h, std::function<void()> closed, AskFunction as
 
     setWantsKeyboardFocus (true);
     hub.addChangeListener (this);
+    hub.progressChanges.addChangeListener (this);
 }
 
 ProductPanel::~ProductPanel()
 {
+    hub.progressChanges.removeChangeListener (this);
     hub.removeChangeListener (this);
     viewport.setViewedComponent (nullptr, false);
 }

@@ -20,6 +20,21 @@ Toasts::Toasts (hub::Hub& h)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
+void Toasts::update()
+{
+    juce::StringArray parts;
+    for (const auto& notice : hub.notices)
+        parts.add (juce::String (notice.id) + (notice.isError ? "!" : " ") + notice.text);
+    auto state = parts.joinIntoString ("\n");
+    if (state == lastNotices)
+        return;
+
+    // The overlay covers the window: only the column of cards, with its shadows, changes.
+    lastNotices = std::move (state);
+    const auto column = (int) std::ceil (toastWidth + margin + 24.0f);
+    repaint (getLocalBounds().removeFromRight (column));
+}
+
 bool Toasts::hitTest (int x, int y)
 {
     const juce::Point<float> p ((float) x, (float) y);

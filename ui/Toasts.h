@@ -18,6 +18,9 @@ public:
     /** An overlay showing this Hub's notices. */
     explicit Toasts (hub::Hub& hub);
 
+    /** Repaints the stack when the Hub's notices have changed since the last call. */
+    void update();
+
     /** The notice ids and card rectangles of the last paint, newest first. */
     const std::vector<std::pair<int32_t, juce::Rectangle<float>>>& rects() const noexcept { return toastRects; }
 
@@ -31,6 +34,7 @@ public:
 private:
     hub::Hub& hub;
     std::vector<std::pair<int32_t, juce::Rectangle<float>>> toastRects;
+    juce::String lastNotices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toasts)
 };
