@@ -77,7 +77,7 @@ for round in $(seq "$rounds"); do
 
     t0=$(main_ticks "$app") b0=$(main_ticks "$bare") w0=$(now_ms)
     if [ -n "${VANDRELL_BENCH_PERF:-}" ] && [ "$round" = "$rounds" ]; then # where the time goes
-        perf record -q -g -t "$app" -o "$VANDRELL_BENCH_PERF" -- sleep "$seconds" 2> /dev/null
+        perf record -q --call-graph dwarf,32768 -t "$app" -o "$VANDRELL_BENCH_PERF" -- sleep "$seconds" 2> /dev/null
     else
         sleep "$seconds"
     fi

@@ -232,7 +232,9 @@ void drawGlow (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
 
 void drawImageFit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, bool cover, float opacity)
 {
-    if (! image.isValid() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+    // A repaint of a small part of a view must not resample a picture that lies outside it.
+    if (! image.isValid() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f
+        || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
 
     const auto sx = area.getWidth() / (float) image.getWidth();

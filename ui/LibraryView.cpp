@@ -87,9 +87,9 @@ void LibraryView::changeListenerCallback (juce::ChangeBroadcaster* source)
 void LibraryView::showProgress()
 {
     // A few tasks at most, among hundreds of cards.
-    for (auto* card : cards)
-        if (hub.tasks.count (card->getProduct().code) > 0)
-            card->showTask();
+    for (const auto& entry : hub.tasks)
+        if (const auto card = cardsByCode.find (entry.first); card != cardsByCode.end())
+            card->second->showTask();
 }
 
 bool LibraryView::matches (const Product& product, const juce::String& key) const
@@ -169,8 +169,12 @@ void LibraryView::update()
         cards.removeLast();
     while (cards.size() < products.size())
         grid.addAndMakeVisible (cards.add (new ProductCard (hub, onOpen)));
+    cardsByCode.clear();
     for (int i = 0; i < products.size(); ++i)
+    {
         cards[i]->setProduct (*products[i]);
+        cardsByCode[products[i]->code] = cards[i];
+    }
 
     updateAllButton.setVisible (mode == Mode::updates && count ("updates") > 0);
 
@@ -294,7 +298,37 @@ void LibraryView::paint (juce::Graphics& g)
         available -= bh;
     }
 
+    // A card's repaint passes through here too: the header, with its counts over the whole
+    // library, is drawn only when it is dirty.
     const auto hh = (float) headerHeight();
+    if (g.clipRegionIntersects (juce::Rectangle<float> (x, top, w, hh).getSmallestIntegerContainer()))
+        paintHeader (g, x, top, w, hh);
+
+    const auto gridTop = top + hh;
+    if (! hub.catalogLoaded)
+    {
+        g.setColour (colour::text3);
+        g.setFont (vandrell::ui::font (15.0f, 500));
+        g.drawText (tr ("Loading your library..."), juce::Rectangle<float> (x, gridTop + (available - hh) / 2.0f - 10.0f, w, 24.0f),
+                    juce::Justification::centred, false);
+    }
+    else if (cards.isEmpty())
+    {
+        const auto updates = mode == Mode::updates;
+        const juce::Rectangle<float> circle (x + w / 2.0f - 32.0f, gridTop + 60.0f, 64.0f, 64.0f);
+        g.setColour ((updates ? colour::green : colour::text4).withAlpha (0.12f));
+        g.fillEllipse (circle);
+        vandrell::ui::drawIcon (g, updates ? Icon::check : Icon::search, { circle.getX() + 19.0f, circle.getY() + 19.0f, 26.0f, 26.0f },
+                                updates ? colour::green : colour::text3, 1.8f);
+        g.setColour (colour::text2);
+        g.setFont (vandrell::ui::font (16.0f, 600));
+        g.drawText (updates ? tr ("Everything is up to date.") : tr ("No products match."),
+                    juce::Rectangle<float> (x, gridTop + 144.0f, w, 24.0f), juce::Justification::centred, false);
+    }
+}
+
+void LibraryView::paintHeader (juce::Graphics& g, float x, float top, float w, float hh)
+{
     g.setColour (colour::text);
     g.setFont (vandrell::ui::font (30.0f, 700));
     g.drawText (mode == Mode::library ? tr ("Library") : tr ("Updates"),
@@ -348,28 +382,6 @@ void LibraryView::paint (juce::Graphics& g)
             chipRects.emplace_back (key, chip);
             chipX += chip.getWidth() + 8.0f;
         }
-    }
-
-    const auto gridTop = top + hh;
-    if (! hub.catalogLoaded)
-    {
-        g.setColour (colour::text3);
-        g.setFont (vandrell::ui::font (15.0f, 500));
-        g.drawText (tr ("Loading your library..."), juce::Rectangle<float> (x, gridTop + (available - hh) / 2.0f - 10.0f, w, 24.0f),
-                    juce::Justification::centred, false);
-    }
-    else if (cards.isEmpty())
-    {
-        const auto updates = mode == Mode::updates;
-        const juce::Rectangle<float> circle (x + w / 2.0f - 32.0f, gridTop + 60.0f, 64.0f, 64.0f);
-        g.setColour ((updates ? colour::green : colour::text4).withAlpha (0.12f));
-        g.fillEllipse (circle);
-        vandrell::ui::drawIcon (g, updates ? Icon::check : Icon::search, { circle.getX() + 19.0f, circle.getY() + 19.0f, 26.0f, 26.0f },
-                                updates ? colour::green : colour::text3, 1.8f);
-        g.setColour (colour::text2);
-        g.setFont (vandrell::ui::font (16.0f, 600));
-        g.drawText (updates ? tr ("Everything is up to date.") : tr ("No products match."),
-                    juce::Rectangle<float> (x, gridTop + 144.0f, w, 24.0f), juce::Justification::centred, false);
     }
 }
 

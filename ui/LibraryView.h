@@ -8,6 +8,7 @@
 #include "ui/ProductCard.h"
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,9 @@ private:
     /** Lets the cards of products with a task show its progress. */
     void showProgress();
 
+    /** The title, the summary and the chips, in the header's area at x, top, w wide, hh high. */
+    void paintHeader (juce::Graphics& g, float x, float top, float w, float hh);
+
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
 
@@ -119,6 +123,7 @@ private:
     juce::String filter { "all" };
     juce::Component grid;
     juce::OwnedArray<ProductCard> cards;
+    std::map<juce::String, ProductCard*> cardsByCode;
     vandrell::ui::Spinner spinner;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> chipRects;
     juce::String hoveredChip;

@@ -170,7 +170,8 @@ void MainComponent::resized()
 void MainComponent::paint (juce::Graphics& g)
 {
     g.fillAll (colour::bg);
-    if (signedIn())
+    // Every repaint of a page passes through here: the sidebar is drawn only when it is dirty.
+    if (signedIn() && g.clipRegionIntersects (getLocalBounds().withWidth ((int) std::ceil (sidebarWidth()))))
         paintSidebar (g);
 }
 

@@ -24,6 +24,8 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
 {
     namespace colour = vandrell::ui::colour;
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
 
     juce::Graphics::ScopedSaveState state (g);
 
