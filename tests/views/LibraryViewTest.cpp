@@ -6,6 +6,7 @@
 #include "toolkit/LookAndFeel.h"
 #include "toolkit/Theme.h"
 #include "ui/LibraryView.h"
+#include "ui/MainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,83 @@ TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
     EXPECT_FALSE (recorder->all);
     EXPECT_TRUE (cardBounds (view, 0).contains (recorder->areas.getBounds())) << recorder->areas.getBounds().toString();
     EXPECT_EQ (view.getCards()[0]->primaryButton.getButtonText(), "40 %");
+    window.setCachedComponentImage (nullptr);
+}
+
+TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas)
+{
+    // The whole window, sidebar included, as the user sees it: two columns of cards, the
+    // first row in full, the second cut off below the status lines.
+    PipelineFixture f;
+    addLibrary (f, 12);
+    f.hub.phase = hub::Hub::Phase::signedIn;
+    f.hub.account.email = "anna@example.test";
+    for (const auto* code : { "p0", "p1", "p3" })
+    {
+        auto& task = f.addReadyTask (code);
+        task.state = Task::downloading;
+        task.size = 1000;
+        task.received = 100;
+    }
+
+    juce::Component window;
+    window.setVisible (true);
+    hub::ui::MainComponent main (f.hub);
+    window.addAndMakeVisible (main);
+    window.setSize (1240, 820);
+    main.setBounds (window.getLocalBounds());
+    auto& view = main.getLibrary();
+    ASSERT_EQ (view.getCards().size(), 12);
+    vandrell::test::render (window);
+
+    auto* recorder = new RepaintRecorder();
+    window.setCachedComponentImage (recorder);
+    vandrell::test::pumpFor (50);
+    recorder->all = false;
+    recorder->areas.clear();
+
+    juce::Array<juce::Rectangle<int>> placesBefore;
+    for (auto* card : view.getCards())
+        placesBefore.add (window.getLocalArea (card, card->getLocalBounds()));
+    const auto gridBefore = view.viewport.getViewedComponent()->getBounds();
+
+    // The library changes underneath without a broadcast: a tick of progress must not re-read,
+    // filter or lay out the page, so the cards keep their products and places.
+    f.hub.products.swap (0, 2);
+    f.hub.products.remove (11);
+
+    f.hub.downloadProgress ("p1", 400, 1000);
+    ASSERT_TRUE (pumpUntil ([&] { return ! recorder->areas.isEmpty(); }, 3000));
+    vandrell::test::pumpFor (50);
+
+    const auto& cards = view.getCards();
+    EXPECT_FALSE (recorder->all);
+    for (const auto& area : recorder->areas)
+        EXPECT_TRUE (placesBefore[1].contains (area)) << area.toString() << " outside " << placesBefore[1].toString();
+    // Only the status line and the button: the artwork and the names stay as they were.
+    EXPECT_GT (recorder->areas.getBounds().getY(), placesBefore[1].getY() + placesBefore[1].getHeight() / 2)
+        << recorder->areas.getBounds().toString();
+    EXPECT_EQ (cards[1]->primaryButton.getButtonText(), "40 %");
+    EXPECT_EQ (cards[0]->primaryButton.getButtonText(), "10 %");
+    ASSERT_EQ (cards.size(), 12);
+    for (int i = 0; i < cards.size(); ++i)
+    {
+        EXPECT_EQ (cards[i]->getProduct().code, "p" + juce::String (i));
+        EXPECT_EQ (window.getLocalArea (cards[i], cards[i]->getLocalBounds()), placesBefore[i]) << i;
+    }
+    EXPECT_EQ (view.viewport.getViewedComponent()->getBounds(), gridBefore);
+
+    // A card whose status line is scrolled out of view asks for nothing.
+    recorder->areas.clear();
+    f.hub.downloadProgress ("p3", 700, 1000);
+    vandrell::test::pumpFor (100);
+    EXPECT_TRUE (recorder->areas.isEmpty()) << recorder->areas.getBounds().toString();
+    EXPECT_EQ (cards[3]->primaryButton.getButtonText(), "70 %");
+
+    // A change of the library itself is still applied.
+    f.hub.sendChangeMessage();
+    ASSERT_TRUE (pumpUntil ([&] { return cards.size() == 11; }, 3000));
+    EXPECT_EQ (cards[0]->getProduct().code, "p2");
     window.setCachedComponentImage (nullptr);
 }
 
