@@ -3,7 +3,9 @@
 //   - building the page and painting its first frame;
 //   - one download's progress update while three downloads run (the message thread's time:
 //     the Hub's broadcast handled by the page, then the repaint of what it marked dirty);
-//   - resident memory with all 300 pictures loaded against the same process with none.
+//   - resident memory with all 300 pictures loaded against the same process with none, and
+//     what they add against their decoded size at the size the cards draw them (4 bytes a
+//     pixel).
 //
 //   bench_library [ROUNDS]        (bench/library.sh runs it in the stand-in host)
 
@@ -17,6 +19,7 @@
 #include "toolkit/Theme.h"
 #include "ui/ImageCache.h"
 #include "ui/LibraryView.h"
+#include "ui/ProductArt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,6 +227,23 @@ int main (int argc, char** argv)
             loaded += cache.get (pictureUrl (i)).isValid() ? 1 : 0;
         const auto rssWith = residentBytes();
 
+        const auto kept = cache.keptPixelBytes();
+
+        // The size each card draws its picture at: fitted into the card's place for it.
+        int64_t drawnBytes = 0;
+        {
+            hub::ui::LibraryView page (hub, hub::ui::LibraryView::Mode::library, {});
+            page.setSize (width, height);
+            juce::Image scratch (juce::Image::ARGB, 1, 1, false);
+            juce::Graphics g (scratch);
+            for (auto* card : page.getCards())
+            {
+                const auto place = hub::ui::picturePlace (g, card->artArea());
+                const auto scale = juce::jmin ((double) place.x / 1200.0, (double) place.y / 600.0); // the stored pictures' size
+                drawnBytes += (int64_t) juce::roundToInt (1200 * scale) * juce::roundToInt (600 * scale) * 4;
+            }
+        }
+
         std::vector<double> pageBuild;
         for (int r = 0; r < rounds; ++r)
         {
@@ -279,6 +299,9 @@ int main (int argc, char** argv)
         std::printf ("  of which the page's update %.3f ms, the repaint %.3f ms\n", median (updateOnly), prog - median (updateOnly));
         std::printf ("resident memory: %.1f MB with all pictures, %.1f MB with none, ratio %.2f\n",
                      (double) rssWith / 1048576.0, (double) rssWithout / 1048576.0, (double) rssWith / (double) rssWithout);
+        std::printf ("pictures' extra memory / their decoded size as drawn: %.2fx (%.1f MB extra; %.1f MB decoded at the cards' size, %.1f MB kept by the cache)\n",
+                     (double) (rssWith - rssWithout) / (double) drawnBytes, (double) (rssWith - rssWithout) / 1048576.0,
+                     (double) drawnBytes / 1048576.0, (double) kept / 1048576.0);
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

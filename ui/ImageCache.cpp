@@ -78,18 +78,16 @@ std::unique_ptr<ImageCache::Source> ImageCache::networkSource()
     return std::make_unique<NetworkSource>();
 }
 
-juce::Point<int> ImageCache::largestDrawnSize (float displayScale)
+juce::Point<int> ImageCache::firstPlace (float displayScale)
 {
-    // A picture sits in the middle 88 % by 84 % of its artwork: about 466 x 252 in the product
-    // panel's banner and up to 535 x 276 on the widest card (one column). The narrowest card
-    // draws it about 262 wide, and drawing shrinks a picture more than twice as large as its
-    // place, so 520 x 280 serves every card and the banner without resampling in paint.
+    // A picture sits in the middle 88 % by 84 % of its card's artwork: about 386 x 199 on a
+    // card 456 wide.
     const auto scale = juce::jmax (1.0f, displayScale);
-    return { juce::roundToInt (520.0f * scale), juce::roundToInt (280.0f * scale) };
+    return { juce::roundToInt (386.0f * scale), juce::roundToInt (199.0f * scale) };
 }
 
-ImageCache::ImageCache (std::unique_ptr<Source> s, const juce::File& f, juce::Point<int> largest)
-    : juce::Thread ("Hub pictures"), source (std::move (s)), folder (f), largestSize (largest)
+ImageCache::ImageCache (std::unique_ptr<Source> s, const juce::File& f, juce::Point<int> place)
+    : juce::Thread ("Hub pictures"), source (std::move (s)), folder (f), defaultPlace (place)
 {
     startThread (juce::Thread::Priority::low);
 }
@@ -106,7 +104,7 @@ ImageCache& ImageCache::instance()
 {
     static ImageCache cache (networkSource(),
                              platform::cacheFolder().getChildFile ("Pictures"),
-                             largestDrawnSize (largestDisplayScale()));
+                             firstPlace (largestDisplayScale()));
     return cache;
 }
 
@@ -115,24 +113,72 @@ juce::String ImageCache::fileNameFor (const juce::String& url)
     return juce::String::toHexString ((juce::uint64) url.hashCode64()) + ".img";
 }
 
-juce::Image ImageCache::get (const juce::String& url)
+namespace
+{
+/** The size a picture of `original` pixels is decoded to for place: fitted, never enlarged. */
+juce::Point<int> fittedSize (juce::Point<int> original, juce::Point<int> place)
+{
+    const auto scale = juce::jmin (1.0, (double) place.x / original.x, (double) place.y / original.y);
+    return { juce::jmax (1, juce::roundToInt (original.x * scale)), juce::jmax (1, juce::roundToInt (original.y * scale)) };
+}
+} // namespace
+
+bool ImageCache::growsIn (const Kept& kept, juce::Point<int> place)
+{
+    // A few pixels more are not worth a decode: a window resized by a pixel or two would
+    // decode every picture in view again.
+    const auto wanted = fittedSize (kept.original, place);
+    return wanted.x > kept.image.getWidth() + 8 || wanted.y > kept.image.getHeight() + 8;
+}
+
+juce::Image ImageCache::get (const juce::String& url, juce::Point<int> place)
 {
     if (url.isEmpty())
         return {};
 
+    const auto wanted = place.x > 0 && place.y > 0 ? place : juce::Point<int>();
     const juce::ScopedLock guard (lock);
-    if (const auto found = images.find (url); found != images.end())
-        return found->second;
 
-    if (! pendingUrls.contains (url) && ! failedUrls.contains (url))
+    const auto queue = [this, &url] (juce::Point<int> p)
     {
-        pendingUrls.add (url);
-        notify();
+        const auto queued = pendingPlaces.find (url);
+        if (queued == pendingPlaces.end())
+        {
+            pendingPlaces[url] = p;
+            pendingUrls.add (url);
+            notify();
+        }
+        else
+        {
+            queued->second = { juce::jmax (queued->second.x, p.x), juce::jmax (queued->second.y, p.y) };
+        }
+    };
+
+    if (const auto found = images.find (url); found != images.end())
+    {
+        if (wanted.x > 0 && growsIn (found->second, wanted))
+            queue (wanted);
+        return found->second.image;
     }
+
+    if (! failedUrls.contains (url))
+        queue (wanted.x > 0 ? wanted : defaultPlace);
     return {};
 }
 
-juce::Image ImageCache::load (const juce::String& url)
+int64_t ImageCache::keptPixelBytes() const
+{
+    const juce::ScopedLock guard (lock);
+    int64_t bytes = 0;
+    for (const auto& [url, kept] : images)
+    {
+        const juce::Image::BitmapData pixels (kept.image, juce::Image::BitmapData::readOnly);
+        bytes += (int64_t) pixels.lineStride * pixels.height;
+    }
+    return bytes;
+}
+
+std::optional<ImageCache::Kept> ImageCache::load (const juce::String& url, juce::Point<int> place)
 {
     const auto file = folder.getChildFile (fileNameFor (url));
 
@@ -142,18 +188,22 @@ juce::Image ImageCache::load (const juce::String& url)
     if (file.existsAsFile() && file.getSize() > 0)
     {
         if (file.getSize() > maxBytes || ! file.loadFileAsData (bytes))
-            return {};
+            return std::nullopt;
     }
     else
     {
         auto fetched = source->fetch (url);
         if (! fetched || fetched->isEmpty() || threadShouldExit())
-            return {};
+            return std::nullopt;
         bytes = std::move (*fetched);
         file.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
-    return picture::decode (bytes.getData(), bytes.getSize(), largestSize.x, largestSize.y);
+    const auto original = picture::dimensions (bytes.getData(), bytes.getSize());
+    auto image = picture::decode (bytes.getData(), bytes.getSize(), place.x, place.y);
+    if (! original || ! image.isValid())
+        return std::nullopt;
+    return Kept { std::move (image), *original };
 }
 
 void ImageCache::run()
@@ -163,10 +213,14 @@ void ImageCache::run()
     while (! threadShouldExit())
     {
         juce::String url;
+        juce::Point<int> place;
         {
             const juce::ScopedLock guard (lock);
             if (! pendingUrls.isEmpty())
+            {
                 url = pendingUrls[0];
+                place = pendingPlaces[url];
+            }
         }
 
         if (url.isEmpty())
@@ -175,18 +229,36 @@ void ImageCache::run()
             continue;
         }
 
-        const auto image = load (url);
+        auto kept = load (url, place);
+        bool changed = false;
 
         {
             const juce::ScopedLock guard (lock);
             pendingUrls.removeString (url);
-            if (image.isValid())
-                images[url] = image;
-            else
+            const auto latest = pendingPlaces[url];
+            pendingPlaces.erase (url);
+            const auto had = images.find (url);
+
+            // A picture decoded again replaces the smaller one; if that fails, the smaller one
+            // stays. A place that grew while this one was decoded is asked for next.
+            if (kept.has_value())
+            {
+                images[url] = std::move (*kept);
+                changed = true;
+            }
+            else if (had == images.end())
+            {
                 failedUrls.add (url);
+            }
+
+            if (latest != place && images.count (url) > 0 && growsIn (images[url], latest))
+            {
+                pendingPlaces[url] = latest;
+                pendingUrls.add (url);
+            }
         }
 
-        if (image.isValid())
+        if (changed)
             changes.sendChangeMessage();
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -10,12 +11,14 @@ namespace hub::ui
 {
 /** Product pictures for the views, loaded without ever blocking the message thread.
 
-    Views ask for a picture on every paint; until it is there they draw the product's
-    initials and wait for the broadcast on `changes`. One low-priority thread reads the disk
-    cache, fetches what is missing, and decodes each picture once, shrunk to the largest size
-    it is drawn at (the product panel's banner at the display's scale), so painting never
-    resamples a large picture. A picture that fails to load or decode is not asked for again
-    in this run.
+    Views ask for a picture on every paint, saying how large its place is there; until it
+    is loaded they draw the product's initials and wait for the broadcast on `changes`. One
+    low-priority thread reads the disk cache, fetches what is missing, and decodes each
+    picture shrunk to its place, so no full-size copy is kept and painting never resamples a
+    large picture. A picture asked for in a larger place than it was decoded for (a wider
+    card, the product panel's banner) is decoded again for that place from the disk cache,
+    and the smaller one is drawn until then. A picture that fails to load or decode is not
+    asked for again in this run.
 */
 class ImageCache final : private juce::Thread
 {
@@ -36,26 +39,34 @@ public:
         limit, and at most maxBytes. */
     static std::unique_ptr<Source> networkSource();
 
-    /** The largest picture the cache keeps, for the product panel's banner and the widest
-        card at the display scale. */
-    static juce::Point<int> largestDrawnSize (float displayScale);
+    /** The place of a picture on a card of the window at its first size (1240 wide: two
+        columns of cards 456 wide), at the display scale: the place of a picture asked for
+        without one. */
+    static juce::Point<int> firstPlace (float displayScale);
 
     /** A picture is never larger than this on the wire. */
     static constexpr int64_t maxBytes = 16 << 20;
 
-    /** A cache that keeps its files in folder and fetches through source; starts its thread. */
-    ImageCache (std::unique_ptr<Source> source, const juce::File& folder, juce::Point<int> largestSize);
+    /** A cache that keeps its files in folder and fetches through source, decoding pictures
+        asked for without a place for defaultPlace; starts its thread. */
+    ImageCache (std::unique_ptr<Source> source, const juce::File& folder, juce::Point<int> defaultPlace);
 
     /** Stops the thread (a fetch in progress is cancelled) and waits for it. */
     ~ImageCache() override;
 
     /** The one cache of the application: files in the cache folder's "Pictures", pictures
-        from the network, kept at the size the main display needs. */
+        from the network, by default for the cards of the main display. */
     static ImageCache& instance();
 
     /** The picture for url if it is loaded; otherwise an invalid image, and the picture is
-        queued unless it was asked for already or failed. Never blocks on I/O. */
-    juce::Image get (const juce::String& url);
+        queued unless it was asked for already or failed. place is the size in physical
+        pixels of the area the picture is fitted into where it is drawn (none: the default
+        place); a loaded picture smaller than it would be there is queued to be decoded
+        again for it. Never blocks on I/O. */
+    juce::Image get (const juce::String& url, juce::Point<int> place = {});
+
+    /** The bytes of the pixels of every picture kept, for the memory benchmark. */
+    int64_t keptPixelBytes() const;
 
     /** The name of a picture's file in the disk cache: its address's 64-bit string hash in
         lower-case hexadecimal, then ".img". */
@@ -65,16 +76,27 @@ public:
     juce::ChangeBroadcaster changes;
 
 private:
+    /** A decoded picture and the size of the original it came from. */
+    struct Kept
+    {
+        juce::Image image;
+        juce::Point<int> original;
+    };
+
     void run() override;
-    juce::Image load (const juce::String& url);
+    std::optional<Kept> load (const juce::String& url, juce::Point<int> place);
+
+    /** True when decoding the original for place would give a larger picture than kept. */
+    static bool growsIn (const Kept& kept, juce::Point<int> place);
 
     const std::unique_ptr<Source> source;
     const juce::File folder;
-    const juce::Point<int> largestSize;
+    const juce::Point<int> defaultPlace;
 
-    juce::CriticalSection lock;
-    std::map<juce::String, juce::Image> images;
+    mutable juce::CriticalSection lock;
+    std::map<juce::String, Kept> images;
     juce::StringArray pendingUrls;
+    std::map<juce::String, juce::Point<int>> pendingPlaces;
     juce::StringArray failedUrls;
 
     JUCE_DECLARE_NON_COPYABLE (ImageCache)

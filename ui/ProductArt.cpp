@@ -20,6 +20,20 @@ juce::String initialsOf (const juce::String& name)
     return initials;
 }
 
+namespace
+{
+juce::Rectangle<float> pictureArea (juce::Rectangle<float> area)
+{
+    return area.reduced (juce::jmax (0.0f, 0.06f * area.getWidth()), juce::jmax (0.0f, 0.08f * area.getHeight()));
+}
+} // namespace
+
+juce::Point<int> picturePlace (const juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto place = pictureArea (area) * g.getInternalContext().getPhysicalPixelScaleFactor();
+    return { juce::roundToInt (place.getWidth()), juce::roundToInt (place.getHeight()) };
+}
+
 void drawProductArt (juce::Graphics& g, const Product& product, const juce::Image& image, juce::Rectangle<float> area, float radius, bool hero)
 {
     namespace colour = vandrell::ui::colour;
@@ -39,11 +53,7 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
     vandrell::ui::drawGlow (g, { x + 0.5f * w, y + 0.68f * h }, 0.62f * w, product.accent, hero ? 0.22f : 0.18f);
 
     if (image.isValid())
-    {
-        const auto insetX = juce::jmax (0.0f, 0.06f * w);
-        const auto insetY = juce::jmax (0.0f, 0.08f * h);
-        vandrell::ui::drawImageFit (g, image, area.reduced (insetX, insetY), false, 1.0f);
-    }
+        vandrell::ui::drawImageFit (g, image, pictureArea (area), false, 1.0f);
     else
     {
         juce::ColourGradient fill (colour::text, 0.0f, y + 0.25f * h, colour::text4, 0.0f, y + 0.8f * h, false);

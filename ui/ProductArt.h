@@ -14,4 +14,8 @@ juce::String initialsOf (const juce::String& name);
     gradient with a glow in the product's accent. hero is true for the product panel's banner,
     whose bottom corners stay square. */
 void drawProductArt (juce::Graphics& g, const Product& product, const juce::Image& image, juce::Rectangle<float> area, float radius, bool hero);
+
+/** The place drawProductArt fits a picture into in an artwork area: its middle 88 % by 84 %,
+    in the physical pixels of g (for ImageCache::get). */
+juce::Point<int> picturePlace (const juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace hub::ui

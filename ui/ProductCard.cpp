@@ -27,6 +27,11 @@ struct Column
     float x, y, width, bottom;
 };
 
+juce::Point<int> sizeOf (const juce::Image& image)
+{
+    return image.isValid() ? juce::Point<int> (image.getWidth(), image.getHeight()) : juce::Point<int>();
+}
+
 juce::String categoryOf (const Product& product)
 {
     if (product.categoryName.isNotEmpty())
@@ -97,6 +102,13 @@ juce::Rectangle<int> ProductCard::statusArea() const
     return juce::Rectangle<float> (8.0f + 18.0f, top, juce::jmax (0.0f, iw - 36.0f), 20.0f).getSmallestIntegerContainer().expanded (1);
 }
 
+juce::Rectangle<float> ProductCard::artArea() const
+{
+    const auto iw = juce::jmax (0.0f, (float) getWidth() - 16.0f), ih = juce::jmax (0.0f, (float) getHeight() - 16.0f);
+    const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
+    return { 9.0f, 9.0f, juce::jmax (0.0f, iw - 2.0f), juce::jmax (0.0f, artH - 2.0f) + 1.0f };
+}
+
 void ProductCard::setProduct (const Product& p)
 {
     // Every change of any product reaches every card: a card whose product and task are as
@@ -141,7 +153,7 @@ void ProductCard::setProduct (const Product& p)
         secondaryButton.repaint();
     }
 
-    hasPicture = ImageCache::instance().get (product.image).isValid();
+    pictureSize = sizeOf (ImageCache::instance().get (product.image));
 
     // A download's progress changes the status line and the button only: the artwork and the
     // names are not painted again for it.
@@ -200,8 +212,8 @@ void ProductCard::paint (juce::Graphics& g)
     vandrell::ui::drawCard (g, inner, 14.0f, hovered);
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
-    const juce::Rectangle<float> art (ix + 1.0f, iy + 1.0f, juce::jmax (0.0f, iw - 2.0f), juce::jmax (0.0f, artH - 2.0f) + 1.0f);
-    drawProductArt (g, product, ImageCache::instance().get (product.image), art, 13.0f, false);
+    const auto art = artArea();
+    drawProductArt (g, product, ImageCache::instance().get (product.image, picturePlace (g, art)), art, 13.0f, false);
 
     if (product.status == "hidden")
     {
@@ -261,10 +273,12 @@ void ProductCard::mouseExit (const juce::MouseEvent&)
 
 void ProductCard::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // Each arriving picture is announced to every card: only the card it belongs to repaints.
-    if (! hasPicture && ImageCache::instance().get (product.image).isValid())
+    // Each arriving picture (or a larger decode of one) is announced to every card: only
+    // the card it belongs to repaints.
+    const auto size = sizeOf (ImageCache::instance().get (product.image));
+    if (size != pictureSize)
     {
-        hasPicture = true;
+        pictureSize = size;
         repaint();
     }
 }

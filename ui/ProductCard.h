@@ -33,6 +33,9 @@ public:
     /** The product shown. */
     const Product& getProduct() const noexcept { return product; }
 
+    /** Where the artwork is drawn in the card. */
+    juce::Rectangle<float> artArea() const;
+
     /** How often the card has painted itself; tests and benchmarks read it. */
     int paintCount() const noexcept { return paints; }
 
@@ -66,7 +69,7 @@ private:
     std::function<void (const juce::String&)> onOpen;
     Product product;
     bool hovered = false;
-    bool hasPicture = false;
+    juce::Point<int> pictureSize; // of the picture the cache had last; none before it arrives
     juce::String lastHead, lastStatus, lastButtons;
     std::optional<Task> lastTask;
     bool shownOnce = false;

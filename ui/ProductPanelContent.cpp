@@ -309,7 +309,8 @@ void ProductPanelContent::paint (juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto textWidth = juce::jmax (0.0f, width - 2.0f * margin);
 
-    drawProductArt (g, product, ImageCache::instance().get (product.image), { 0.0f, 0.0f, width, 300.0f }, 0.0f, true);
+    const juce::Rectangle<float> banner (0.0f, 0.0f, width, 300.0f);
+    drawProductArt (g, product, ImageCache::instance().get (product.image, picturePlace (g, banner)), banner, 0.0f, true);
 
     const auto category = product.categoryName.isNotEmpty() ? oneLine (product.categoryName)
                           : product.type == "app"           ? tr ("App")

@@ -171,14 +171,35 @@ TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
     EXPECT_EQ (f.source->timesAsked (f.red), 0);
 }
 
-TEST (ImageCache, ALargePictureIsKeptAtTheLargestSizeItIsDrawn)
+TEST (ImageCache, APictureIsKeptAtItsPlaceAndDecodedAgainFromDiskForALargerOne)
 {
-    CacheFixture f (ImageCache::largestDrawnSize (1.0f));
-    const auto image = f.waitFor (f.large);
-    ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (image.getWidth(), 520);
-    EXPECT_EQ (image.getHeight(), 260);
-    EXPECT_EQ (ImageCache::largestDrawnSize (2.0f), juce::Point<int> (1040, 560));
+    // 2400 x 1200 fitted into a card's place of 386 x 199, with no full-size copy kept.
+    CacheFixture f (ImageCache::firstPlace (1.0f));
+    ASSERT_TRUE (f.waitFor (f.large).isValid());
+    EXPECT_EQ (f.cache->get (f.large).getBounds(), juce::Rectangle<int> (386, 193));
+    EXPECT_EQ (ImageCache::firstPlace (2.0f), juce::Point<int> (772, 398));
+    ASSERT_TRUE (f.waitFor (f.red).isValid());
+    const auto bytes = f.cache->keptPixelBytes();
+    EXPECT_GE (bytes, (386 * 193 + 40 * 30) * 3);
+    EXPECT_LE (bytes, (386 * 193 + 40 * 30) * 4 + 2 * 64);
+
+    // A few pixels more are not worth a decode, and a small picture is never enlarged.
+    f.cache->get (f.large, { 392, 203 });
+    f.cache->get (f.red, { 800, 600 });
+    vandrell::test::pumpFor (200);
+    EXPECT_EQ (f.cache->get (f.large).getWidth(), 386);
+    EXPECT_EQ (f.cache->get (f.red).getWidth(), 40);
+
+    // The product panel's banner: the smaller picture serves until the larger one is there,
+    // which comes from the disk cache, not the network, with one broadcast.
+    const auto broadcastsBefore = f.broadcasts.count;
+    EXPECT_EQ (f.cache->get (f.large, { 466, 252 }).getWidth(), 386);
+    ASSERT_TRUE (pumpUntil ([&] { return f.cache->get (f.large).getWidth() == 466; }, 5000));
+    vandrell::test::pumpFor (50);
+    EXPECT_EQ (f.cache->get (f.large).getHeight(), 233);
+    EXPECT_EQ (f.broadcasts.count, broadcastsBefore + 1);
+    EXPECT_EQ (f.source->timesAsked (f.large), 1);
+    EXPECT_LE (f.cache->keptPixelBytes(), (466 * 233 + 40 * 30) * 4 + 2 * 64);
 }
 
 TEST (ImageCache, ShutdownDoesNotWaitForAFetchOnTheWire)
