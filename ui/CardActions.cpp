@@ -81,7 +81,8 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
     const auto cancelAction = [&]
     {
         a.secondaryLabel = tr ("Cancel");
-        a.onSecondary = [h, code] { h->cancel (code); };
+        a.onSecondary = [h, code]
+        { h->cancel (code); };
     };
     const auto waiting = [&] (const char* label)
     {
@@ -128,9 +129,11 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
                 a.primaryIcon = Icon::refresh;
                 a.primaryStyle = Style::secondary;
                 if (task->uninstall)
-                    a.onPrimary = [h, code] { h->cancel (code); h->uninstall (code); };
+                    a.onPrimary = [h, code]
+                    { h->cancel (code); h->uninstall (code); };
                 else
-                    a.onPrimary = [h, code] { h->cancel (code); h->install (code); };
+                    a.onPrimary = [h, code]
+                    { h->cancel (code); h->install (code); };
                 details();
                 return a;
             }
@@ -142,7 +145,8 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
         a.primaryLabel = tr ("Product page");
         a.primaryIcon = Icon::external;
         a.primaryStyle = Style::secondary;
-        a.onPrimary = [h, code] { h->openProductPage (code); };
+        a.onPrimary = [h, code]
+        { h->openProductPage (code); };
         a.primaryEnabled = product.url.isNotEmpty();
         return a;
     }
@@ -154,14 +158,16 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
             a.primaryLabel = tr ("Update");
             a.primaryIcon = Icon::download;
             a.primaryStyle = Style::primary;
-            a.onPrimary = [h, code] { h->install (code); };
+            a.onPrimary = [h, code]
+            { h->install (code); };
         }
         else if (product.type == "app" && product.receipt->appFile() != juce::File())
         {
             a.primaryLabel = tr ("Open");
             a.primaryIcon = Icon::play;
             a.primaryStyle = Style::secondary;
-            a.onPrimary = [h, code] { h->launch (code); };
+            a.onPrimary = [h, code]
+            { h->launch (code); };
         }
         else
         {
@@ -179,7 +185,8 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
         a.primaryLabel = tr ("Install");
         a.primaryIcon = Icon::download;
         a.primaryStyle = Style::primary;
-        a.onPrimary = [h, code] { h->install (code); };
+        a.onPrimary = [h, code]
+        { h->install (code); };
         details();
         return a;
     }
@@ -188,5 +195,44 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
     a.primaryStyle = Style::secondary;
     a.onPrimary = showDetails;
     return a;
+}
+void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel)
+{
+    const auto taskCopy = hub.hubProductCode.isNotEmpty() ? hub.task (hub.hubProductCode) : std::nullopt;
+    const auto* task = knownTask (taskCopy && taskCopy->hubUpdate ? &*taskCopy : nullptr);
+    const auto state = task != nullptr ? task->state : Task::failed;
+
+    auto label = idleLabel;
+    auto progress = -1.0;
+    auto busy = true;
+
+    switch (state)
+    {
+        case Task::queued:
+            label = tr ("Preparing");
+            break;
+        case Task::downloading:
+            progress = downloadFraction (*task);
+            busy = false;
+            break;
+        case Task::verifying:
+            label = tr ("Checking");
+            break;
+        case Task::ready:
+            label = tr ("Waiting");
+            break;
+        case Task::installing:
+            label = tr ("Installing");
+            break;
+        case Task::uninstalling:
+        case Task::failed:
+            busy = false;
+            break;
+    }
+
+    button.setButtonText (label);
+    button.setProgress (progress);
+    button.setBusy (busy);
+    button.setEnabled (task == nullptr || state == Task::failed);
 }
 } // namespace hub::ui

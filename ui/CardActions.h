@@ -37,4 +37,10 @@ juce::String statusLine (const Product& product, const Task* task, bool& isError
 /** The primary and optional secondary action for a product. showDetails opens the product's
     details; the details view itself passes an empty function. */
 CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> showDetails);
+
+/** Shows the manager's own update on its button (the sidebar's and the settings page's):
+    idleLabel while none runs; while one downloads, its progress; while it waits, is checked
+    or installs, the busy arc and what it does, with the button disabled, since a second click
+    would change nothing. A failed update offers idleLabel again to try once more. */
+void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel);
 } // namespace hub::ui

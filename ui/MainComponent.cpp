@@ -3,6 +3,7 @@
 #include "hub/Texts.h"
 #include "toolkit/Icons.h"
 #include "toolkit/Theme.h"
+#include "ui/CardActions.h"
 
 namespace hub::ui
 {
@@ -25,22 +26,26 @@ struct NavItem
 } // namespace
 
 MainComponent::MainComponent (hub::Hub& h)
-    : hub (h),
-      signIn (h),
-      library (h, LibraryView::Mode::library, [this] (const juce::String& code) { showProduct (code); }),
-      updates (h, LibraryView::Mode::updates, [this] (const juce::String& code) { showProduct (code); }),
-      account (h, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
-               { ask (title, text, std::move (options)); }),
-      settings (h),
-      panel (h, [] {}, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
-             { ask (title, text, std::move (options)); }),
-      toasts (h),
-      updateButton ({}, HubButton::Style::primary, Icon::download),
-      logo (vandrell::ui::logo())
+    : hub (h), signIn (h), library (h, LibraryView::Mode::library, [this] (const juce::String& code)
+                                    { showProduct (code); })
+    , updates (h, LibraryView::Mode::updates, [this] (const juce::String& code)
+               { showProduct (code); })
+    , account (h, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
+               { ask (title, text, std::move (options)); })
+    , settings (h)
+    , panel (
+          h,
+          [] {},
+          [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
+          { ask (title, text, std::move (options)); })
+    , toasts (h)
+    , updateButton ({}, HubButton::Style::primary, Icon::download)
+    , logo (vandrell::ui::logo())
 {
     updateButton.compact = true;
     updateButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    updateButton.onClick = [this] { hub.updateHub(); };
+    updateButton.onClick = [this]
+    { hub.updateHub(); };
 
     // The sidebar is painted, not built of buttons: it takes the focus itself and moves
     // among its items with the arrow keys.
@@ -83,7 +88,7 @@ void MainComponent::refreshFromHub()
     if (! in && panel.isVisible())
         panel.setVisible (false);
 
-    updateButton.setButtonText (tr ("Update"));
+    showHubUpdate (updateButton, hub, tr ("Update"));
     updateButton.setVisible (in && hub.hubUpdateVersion().isNotEmpty());
 
     // A link can come before the catalog that names its product (a first start by a link):

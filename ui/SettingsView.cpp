@@ -3,6 +3,7 @@
 #include "hub/Config.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
+#include "ui/CardActions.h"
 #include "ui/PageTitles.h"
 
 namespace hub::ui
@@ -131,7 +132,7 @@ void SettingsView::update()
     folderDefault.setButtonText (tr ("Default"));
     vst3Standard.setButtonText (tr ("Standard"));
     checkButton.setButtonText (tr ("Check for updates"));
-    updateButton.setButtonText (tr ("Update to {0}", { hub.hubUpdateVersion() }));
+    showHubUpdate (updateButton, hub, tr ("Update to {0}", { hub.hubUpdateVersion() }));
     supportButton.setButtonText (tr ("Help and support"));
 
     folderDefault.setVisible (s.vandrellFolder.isNotEmpty());

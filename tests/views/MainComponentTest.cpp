@@ -173,6 +173,55 @@ TEST_F (MainComponentTest, TheUpdateCardAndItsButtonComeTogether)
     EXPECT_FALSE (main.getUpdateButton().isVisible()) << "signed out there is no sidebar";
 }
 
+TEST_F (MainComponentTest, TheUpdateButtonShowsTheRunningSelfUpdate)
+{
+    hub.availableHubVersion = "1.2.0";
+    hub.hubProductCode = "vandrell-manager";
+    auto& button = main.getUpdateButton();
+
+    struct Case
+    {
+        hub::Task::State state;
+        const char* label;
+        bool busy;
+        double progress;
+        bool enabled;
+    };
+    for (const auto& c : { Case { hub::Task::queued, "Preparing", true, -1.0, false },
+                           Case { hub::Task::downloading, "Update", false, 0.25, false },
+                           Case { hub::Task::verifying, "Checking", true, -1.0, false },
+                           Case { hub::Task::ready, "Waiting", true, -1.0, false },
+                           Case { hub::Task::installing, "Installing", true, -1.0, false },
+                           Case { hub::Task::failed, "Update", false, -1.0, true } })
+    {
+        hub::Task task;
+        task.product = hub.hubProductCode;
+        task.hubUpdate = true;
+        task.state = c.state;
+        task.size = 400;
+        task.received = 100;
+        hub.tasks[task.product] = task;
+        main.refreshFromHub();
+        EXPECT_EQ (button.getButtonText(), c.label) << c.state;
+        EXPECT_EQ (button.isBusy(), c.busy) << c.state;
+        EXPECT_DOUBLE_EQ (button.getProgress(), c.progress) << c.state;
+        EXPECT_EQ (button.isEnabled(), c.enabled) << c.state;
+        if (c.state == hub::Task::downloading || c.state == hub::Task::installing)
+            vandrell::test::keepShot (vandrell::test::render (main).getClippedImage ({ 0, 820 - 230, 248, 140 }), c.state == hub::Task::installing ? "main-update-card-installing" : "main-update-card-downloading");
+    }
+
+    // A product's task under another code leaves the button as it is.
+    hub.tasks.clear();
+    hub::Task other;
+    other.product = "other";
+    other.state = hub::Task::installing;
+    hub.tasks[other.product] = other;
+    main.refreshFromHub();
+    EXPECT_EQ (button.getButtonText(), "Update");
+    EXPECT_FALSE (button.isBusy());
+    EXPECT_TRUE (button.isEnabled());
+}
+
 TEST_F (MainComponentTest, TheStatusDotSaysSyncingOnlineOrOffline)
 {
     struct Case
