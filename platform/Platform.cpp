@@ -155,9 +155,14 @@ void setLaunchAtLogin (bool on)
         return;
     }
 
-    replaceFileText (agent,
-                     launchAgentText (config::applicationId,
-                                      juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+    // Rewritten only when it names another executable: a rewrite waits for the disk, and
+    // this runs on every start before the window shows.
+    const auto text = launchAgentText (config::applicationId,
+                                       juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    if (agent.existsAsFile() && agent.loadFileAsString() == text)
+        return;
+
+    replaceFileText (agent, text);
 }
 
 void moveEarlierData()

@@ -149,6 +149,26 @@ TEST (PlatformLoginItem, AgentStartsThisExecutableHiddenAtLoad)
     EXPECT_FALSE (agent.exists());
 }
 
+TEST (PlatformLoginItem, AgentRewrittenOnlyWhenItNamesAnotherExecutable)
+{
+    TempHome home;
+    const auto agent = platform::launchAgentFile();
+    platform::setLaunchAtLogin (true);
+    const auto text = agent.loadFileAsString();
+
+    ASSERT_TRUE (agent.setLastModificationTime (anOldTime()));
+    platform::setLaunchAtLogin (true);
+    EXPECT_EQ (agent.getLastModificationTime(), anOldTime());
+
+    // An agent left by a copy of the manager elsewhere, or damaged: this start's one replaces it.
+    for (const auto* earlier : { "<plist>an older copy</plist>\r\n", "" })
+    {
+        ASSERT_TRUE (agent.replaceWithText (earlier));
+        platform::setLaunchAtLogin (true);
+        EXPECT_EQ (agent.loadFileAsString(), text);
+    }
+}
+
 TEST (PlatformLoginItem, AgentTextIsTheStandardPropertyListLineByLine)
 {
     const auto executable = juce::File ("/Applications/Vandrell Audio Manager.app/Contents/MacOS/Vandrell Audio Manager");
