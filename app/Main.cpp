@@ -1,5 +1,7 @@
 #include "app/HubApplication.h"
+#include "platform/Platform.h"
 #include "platform/Security.h"
+#include "toolkit/Theme.h"
 
 #include <cstring>
 #include <string>
@@ -25,6 +27,10 @@ int main (int argc, char* argv[])
     for (const auto& argument : arguments)
         pointers.push_back (argument.c_str());
     pointers.push_back (nullptr);
+
+    // Every text is drawn in the embedded typefaces; an empty folder of our own spares the
+    // start a read of every font on the system.
+    vandrell::ui::limitSystemFontSearch (hub::platform::cacheFolder().getChildFile ("Fonts"));
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, pointers.data());

@@ -4,6 +4,7 @@
 #include <VandrellUiAssets.h>
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 namespace vandrell::ui
@@ -142,6 +143,19 @@ juce::Image embeddedImage (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 } // namespace
+
+void limitSystemFontSearch (const juce::File& folder)
+{
+#if JUCE_LINUX
+    // The framework splits the variable at ';' and ','; a folder named with either would be
+    // read as other folders, perhaps large ones.
+    const auto path = folder.getFullPathName();
+    if (! path.containsAnyOf (";,"))
+        setenv ("JUCE_FONT_PATH", path.toRawUTF8(), 0);
+#else
+    juce::ignoreUnused (folder);
+#endif
+}
 
 juce::Typeface::Ptr typeface (TypefaceSlot slot)
 {

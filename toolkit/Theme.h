@@ -57,6 +57,13 @@ enum class TypefaceSlot
     barlowSemiBold = 4
 };
 
+/** Keeps the framework's search for system fonts to folder. On Linux the framework reads
+    every system font folder the first time any typeface is made, embedded ones included, and
+    the toolkit draws only its own typefaces; so a program that draws only with the toolkit
+    calls this before the first typeface is made. A JUCE_FONT_PATH set by the user wins, and
+    on other systems this does nothing. */
+void limitSystemFontSearch (const juce::File& folder);
+
 /** One of the five embedded typefaces; the set is created on first use and kept until exit. */
 juce::Typeface::Ptr typeface (TypefaceSlot slot);
 
