@@ -25,7 +25,7 @@ juce::Rectangle<int> startingPlace()
 } // namespace
 
 HubWindow::HubWindow (hub::Hub& h)
-    : juce::DocumentWindow ("Vandrell Audio Manager", vandrell::ui::colour::bg, juce::DocumentWindow::allButtons),
+    : juce::DocumentWindow ("Vandrell Audio Manager", vandrell::ui::colour::bg, juce::DocumentWindow::allButtons, false),
       hub (h)
 {
     setUsingNativeTitleBar (true);
@@ -34,8 +34,9 @@ HubWindow::HubWindow (hub::Hub& h)
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, 4000, 3000);
     askedPlace = startingPlace();
+    // Made off the desktop: the first show makes the native window, at this place, and a
+    // start in the background never makes one.
     setBounds (*askedPlace);
-    releaseNativeWindow();
     juce::Logger::writeToLog ("Window created");
 }
 
