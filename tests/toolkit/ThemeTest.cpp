@@ -102,7 +102,7 @@ TEST (Theme, PillWidthMeasuresTheUpperCaseLabelPlusPadding)
 
 TEST (Theme, EmbeddedImagesHaveTheirSizes)
 {
-    EXPECT_EQ (ui::logo().getBounds(), juce::Rectangle<int> (1781, 369));
+    EXPECT_EQ (ui::logo().getBounds(), juce::Rectangle<int> (424, 88));
     EXPECT_EQ (ui::appIcon().getBounds(), juce::Rectangle<int> (512, 512));
 
     // Both carry artwork, with transparent surroundings.

@@ -3,7 +3,7 @@
 //
 //     vandrell-artwork FONT_DIR OUTPUT_DIR
 //
-// writes OUTPUT_DIR/logo.png (1781 x 369) and OUTPUT_DIR/icon.png (512 x 512).
+// writes OUTPUT_DIR/logo.png (424 x 88) and OUTPUT_DIR/icon.png (512 x 512).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,8 +17,10 @@ const juce::Colour copper { 0xfff28c38 };
 const juce::Colour copperLight { 0xffffb27a };
 const juce::Colour copperDeep { 0xffa14a0c };
 
-constexpr int logoWidth = 1781;
-constexpr int logoHeight = 369;
+// Twice the size the views draw the wordmark at (about 212 x 44): every pixel of a 2x
+// display, and nothing larger is decoded and kept at run time.
+constexpr int logoWidth = 424;
+constexpr int logoHeight = 88;
 constexpr int iconSize = 512;
 
 /** The five bars of the level-meter mark in a 64-unit box: left edge, top and height. The
@@ -111,7 +113,7 @@ juce::Image drawLogo (const juce::Typeface::Ptr& strong, const juce::Typeface::P
     all.addPath (name);
     all.addPath (audio);
 
-    const auto margin = 6.0f;
+    const auto margin = 1.5f;
     all.applyTransform (all.getTransformToScaleToFit ({ margin, margin, logoWidth - 2 * margin, logoHeight - 2 * margin }, true));
 
     juce::Image image (juce::Image::ARGB, logoWidth, logoHeight, true, juce::SoftwareImageType());
