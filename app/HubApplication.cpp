@@ -44,6 +44,10 @@ void HubApplication::initialise (const juce::String&)
 
 void HubApplication::startGui (const hub::security::StartRequest& request)
 {
+    // The stored session is read on a worker while the rest starts; the Hub waits for it
+    // before it decides between the library and the sign-in page.
+    auto sessionStore = std::make_unique<hub::PrefetchedSessionStore> (std::make_unique<hub::KeychainSessionStore>());
+
     logger = std::make_unique<hub::platform::OneLineLogger> (hub::platform::logFile(),
                                                  getApplicationName() + " " + getApplicationVersion(),
                                                  512 * 1024);
@@ -59,7 +63,7 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     channel = std::make_unique<hub::platform::host::InstanceChannel> ([this] (const juce::String& commandLine)
                                                                       { anotherInstanceStarted (commandLine); });
 
-    hub = std::make_unique<hub::Hub>();
+    hub = std::make_unique<hub::Hub> (std::move (sessionStore));
 
     // Every start rewrites the agent, so it always names the executable that ran last.
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);

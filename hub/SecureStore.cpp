@@ -5,6 +5,8 @@
 #include "platform/Security.h"
 #include "platform/host/CredentialStore.h"
 
+#include <system_error>
+
 namespace hub
 {
 namespace
@@ -35,6 +37,51 @@ bool KeychainSessionStore::write (const juce::String& text)
 void KeychainSessionStore::remove()
 {
     platform::host::deleteGenericPassword (service, sessionAccount);
+}
+
+PrefetchedSessionStore::PrefetchedSessionStore (std::unique_ptr<SessionStore> wrapped)
+    : store (std::move (wrapped))
+{
+    try
+    {
+        earlyRead = std::async (std::launch::async, [s = store.get()] { return s->read(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the first read simply happens when it is asked for.
+    }
+}
+
+PrefetchedSessionStore::~PrefetchedSessionStore()
+{
+    // The worker reads through the store, which must outlive it.
+    takeEarlyRead();
+}
+
+std::optional<std::optional<juce::String>> PrefetchedSessionStore::takeEarlyRead()
+{
+    if (! earlyRead.valid())
+        return std::nullopt;
+    return earlyRead.get();
+}
+
+std::optional<juce::String> PrefetchedSessionStore::read()
+{
+    if (auto early = takeEarlyRead())
+        return *early;
+    return store->read();
+}
+
+bool PrefetchedSessionStore::write (const juce::String& text)
+{
+    takeEarlyRead();
+    return store->write (text);
+}
+
+void PrefetchedSessionStore::remove()
+{
+    takeEarlyRead();
+    store->remove();
 }
 
 namespace secure

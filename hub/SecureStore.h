@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,30 @@ public:
 
 private:
     juce::String service;
+};
+
+/** Another store whose item is read on a worker from the moment this is made, so that the
+    read overlaps the rest of the start instead of holding it up (a credential store answers
+    over the session bus, in tens of milliseconds). The first read() waits for that answer and
+    returns it; a write or remove first waits for it too and forgets it, so nothing reads back
+    an item older than the last change. Later calls go to the store itself, on the caller's
+    thread. */
+class PrefetchedSessionStore final : public SessionStore
+{
+public:
+    explicit PrefetchedSessionStore (std::unique_ptr<SessionStore> store);
+    ~PrefetchedSessionStore() override;
+
+    std::optional<juce::String> read() override;
+    bool write (const juce::String& text) override;
+    void remove() override;
+
+private:
+    /** Waits for the worker's read; its answer, the first time only. */
+    std::optional<std::optional<juce::String>> takeEarlyRead();
+
+    std::unique_ptr<SessionStore> store;
+    std::future<std::optional<juce::String>> earlyRead;
 };
 
 /** Keeping the session between runs, and the files that must go with it. */
