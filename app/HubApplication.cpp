@@ -65,7 +65,7 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
 
     hub = std::make_unique<hub::Hub> (std::move (sessionStore));
 
-    // Every start rewrites the agent, so it always names the executable that ran last.
+    // Every start checks the agent, so it always names the executable that ran last.
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);
 
     window = std::make_unique<HubWindow> (*hub);
