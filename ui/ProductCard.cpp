@@ -153,8 +153,6 @@ void ProductCard::setProduct (const Product& p)
         secondaryButton.repaint();
     }
 
-    pictureSize = sizeOf (ImageCache::instance().get (product.image));
-
     // A download's progress changes the status line and the button only: the artwork and the
     // names are not painted again for it.
     bool isError = false;
@@ -165,6 +163,7 @@ void ProductCard::setProduct (const Product& p)
     {
         lastHead = std::move (head);
         lastStatus = status;
+        pictureSize = sizeOf (ImageCache::instance().get (product.image));
         repaint();
     }
     else if (status != lastStatus)

@@ -127,9 +127,13 @@ void ProductPanel::visibilityChanged()
     content.primaryButton.setBusy (false);
 }
 
-void ProductPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+void ProductPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (code.isEmpty() || closing)
+        return;
+
+    // Other products' downloads move on without this panel.
+    if (source == &hub.progressChanges && hub.tasks.count (code) == 0)
         return;
 
     if (const auto product = hub.product (code))
