@@ -2,7 +2,6 @@
 #include "hub/Hub.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
-#include "platform/Receipts.h"
 #include "platform/Security.h"
 #include "platform/Versions.h"
 
@@ -15,7 +14,6 @@ namespace
 
 constexpr juce::int64 rescanAgeSeconds = 30;
 constexpr juce::int64 refreshAgeSeconds = 300;
-constexpr double uninstallLimitMs = 180000.0;
 constexpr double noticeLifetimeMs = 9000.0;
 
 juce::int64 nowSeconds()
@@ -259,56 +257,14 @@ void Hub::saveCache (const juce::var& catalog, const juce::var& account)
     platform::replaceFileText (secure::libraryCacheFile(), security::writeJson (juce::var (cache)));
 }
 
-void Hub::rescanInstalled()
-{
-    receipts = receipts::scan();
-    lastScan = nowSeconds();
-
-    for (auto& p : products)
-    {
-        if (const auto r = receipts.find (p.code); r != receipts.end())
-            p.receipt = r->second;
-        else
-            p.receipt.reset();
-    }
-}
-
 void Hub::timerCallback()
 {
-    if (! jobRunning && nowSeconds() - lastScan >= rescanAgeSeconds)
-    {
-        const auto before = receipts.size();
-        rescanInstalled();
-        if (receipts.size() != before)
-            sendChangeMessage();
-    }
+    // At most one scan on its way: a tick that finds one still running asks for nothing.
+    if (! jobRunning && ! isScanningReceipts() && nowSeconds() - lastScan >= rescanAgeSeconds)
+        startReceiptScan();
 
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    for (auto it = uninstallWatch.begin(); it != uninstallWatch.end();)
-    {
-        const auto& code = it->first;
-        const bool gone = receipts.count (code) == 0;
-        if (! gone && now - it->second <= uninstallLimitMs)
-        {
-            ++it;
-            continue;
-        }
-
-        const auto p = product (code);
-        const auto name = p ? p->name : code;
-        tasks.erase (code);
-        it = uninstallWatch.erase (it);
-
-        if (gone)
-            notify (tr ("{0} was uninstalled.", { name }), false);
-        else
-            notify (tr ("The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.", { name }), true);
-    }
-
-    if (! uninstallWatch.empty())
-        startTimer (2000);
-    else if (getTimerInterval() != 30000)
-        startTimer (30000);
+    finishWatchedUninstalls();
+    paceTimer();
 
     if (phase != Phase::signedIn)
         return;

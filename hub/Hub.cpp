@@ -2,6 +2,7 @@
 
 #include "hub/Config.h"
 #include "hub/Download.h"
+#include "hub/ReceiptScan.h"
 #include "hub/Texts.h"
 #include "platform/Digest.h"
 #include "platform/Platform.h"
@@ -40,6 +41,9 @@ Hub::Hub (std::unique_ptr<SessionStore> store)
     setLanguage (settings.language);
 
     loadHubInstalls();
+    // Read here, before the cached library and the first refresh use it. The only scan on
+    // the message thread: rescanInBackground() in its place would let the first page show
+    // without what is installed until the worker's result comes.
     rescanInstalled();
     startFromStoredSession();
 
@@ -50,6 +54,8 @@ Hub::~Hub()
 {
     stopTimer();
     alive->store (false);
+    // A scan stops between two files; a result it already posted finds the token down.
+    receiptScan.reset();
     downloads.clear();
     api.shutDown();
 }

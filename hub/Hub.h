@@ -5,6 +5,7 @@
 #include "hub/SecureStore.h"
 #include "hub/Settings.h"
 #include "platform/JobRunner.h"
+#include "platform/Receipts.h"
 #include "platform/host/SystemOpener.h"
 
 #include <juce_events/juce_events.h>
@@ -14,9 +15,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace hub
 {
+class ReceiptScan;
+
 /** The one model object: account, catalog, installed state, tasks and notices.
 
     Views read the members directly on the message thread and listen to the change
@@ -104,10 +108,27 @@ public:
         then starts the job of any ready task whose product has come back. */
     void applyCatalog (const juce::var& json);
 
-    /** Rescans the receipts and attaches them to the products. */
+    /** Reads the receipts on this thread and applies them at once: the start-up's first scan
+        (the library's first page and the first refresh want to know what is installed) and
+        tests. Whatever a background scan still on its way finds is dropped as older. */
     void rescanInstalled();
 
-    /** Rescans receipts, finishes watched uninstalls, paces refreshes and expires notices. */
+    /** Reads the receipts on a worker and applies them on the message thread when they come.
+        A scan already on its way may predate what the caller has just changed, so its result
+        is dropped and a fresh scan follows it; `then` (may be empty) runs on the message
+        thread right after the first result that is applied from now on. */
+    void rescanInBackground (std::function<void()> then = {});
+
+    /** True while a background scan is on its way or waits to start. */
+    bool isScanningReceipts() const;
+
+    /** Takes a scan's receipts as what is installed (message thread): attaches them to the
+        products and finishes the watched uninstalls whose receipt has gone. Answers whether
+        anything changed; the caller sends the change message. */
+    bool applyReceipts (std::map<juce::String, Receipt> found);
+
+    /** Starts a background rescan every half a minute outside jobs, finishes watched
+        uninstalls, paces refreshes and expires notices. */
     void timerCallback() override;
 
     //==========================================================================
@@ -266,12 +287,25 @@ public:
     bool refreshAgain = false;
     juce::String refreshingSession;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    /** Raised by everything that makes a scan already on its way out of date: a scan on the
+        message thread, a job starting or ending. A result is applied only under the
+        generation it was started in. */
+    uint64_t receiptGeneration = 0;
 
     //==========================================================================
     // Side effects on the system; tests put fakes in their place
 
     /** Runs a privileged job; called on the job's own thread with copies only. */
     std::function<platform::JobResult (const juce::Array<platform::JobItem>&, const platform::JobProgress&)> jobRunner = platform::runJob;
+
+    /** Reads the receipt folders, with launchable paths limited to the program folders (see
+        receipts::scan). Called on a scan's own thread with copies only, or on the message
+        thread by rescanInstalled. */
+    std::function<receipts::ReceiptMap (const juce::Array<juce::File>& receiptFolders,
+                                        const juce::Array<juce::File>& allowedRoots,
+                                        const receipts::StopCheck& shouldStop)>
+        receiptReader = [] (const auto& folders, const auto& roots, const auto& shouldStop)
+    { return receipts::scan (folders, roots, shouldStop); };
 
     /** Opens an application; answers false when it could not be started. */
     std::function<bool (const juce::File&)> applicationLauncher = platform::host::openApplication;
@@ -288,6 +322,21 @@ public:
     };
 
 private:
+    /** Starts a worker scan under the current generation (the timer, rescanInBackground). */
+    void startReceiptScan();
+
+    /** A worker scan's result, on the message thread. */
+    void receiptsScanned (uint64_t generation, std::map<juce::String, Receipt> found);
+
+    /** Runs what waited for fresh receipts. */
+    void runAfterScan();
+
+    /** Ends the watched uninstalls whose receipt is gone or that waited too long. */
+    void finishWatchedUninstalls();
+
+    /** The short tick while an uninstall is watched, the half-minute one otherwise. */
+    void paceTimer();
+
     /** The outcome of the manager's own update job (message thread). */
     void hubUpdateFinished (const juce::String& code, double startedAt, const platform::JobResult& result);
 
@@ -295,6 +344,11 @@ private:
     void downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result);
 
     std::unique_ptr<SessionStore> sessionStore;
+
+    std::unique_ptr<ReceiptScan> receiptScan;
+    bool receiptScanRunning = false;
+    bool receiptScanAgain = false;
+    std::vector<std::function<void()>> afterScan;
 
     JUCE_DECLARE_NON_COPYABLE (Hub)
 };

@@ -114,6 +114,8 @@ void Hub::maybeRunJob()
     }
 
     jobRunning = true;
+    // A scan on its way may read the folders half-way through the job.
+    ++receiptGeneration;
 
     for (const auto& code : owners)
         if (const auto it = tasks.find (code); it != tasks.end())
@@ -225,12 +227,7 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
         installedSomething = true;
     }
 
-    for (const auto& code : owners)
-        if (const auto it = tasks.find (code); it != tasks.end() && ! it->second.uninstall && it->second.state != Task::failed)
-            tasks.erase (it);
-
     saveHubInstalls();
-    rescanInstalled();
 
     for (auto& p : products)
         if (const auto it = hubInstalls.find (p.code); it != hubInstalls.end())
@@ -240,11 +237,23 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
     if (! uninstallWatch.empty())
         startTimer (2000);
 
-    if (installedSomething)
-        refresh();
-
     sendChangeMessage();
-    postNextJob();
+
+    // What the installers left is read on a worker. Until it is here the job still counts as
+    // running, so that no tick scan or next job comes in between, and the installed tasks
+    // stay: a card never shows "Install" again between its task and its receipt.
+    rescanInBackground ([this, owners, installedSomething, postNextJob]
+                        {
+                            for (const auto& code : owners)
+                                if (const auto it = tasks.find (code); it != tasks.end() && ! it->second.uninstall && it->second.state != Task::failed)
+                                    tasks.erase (it);
+
+                            // The refresh tells the server the versions now installed.
+                            if (installedSomething)
+                                refresh();
+
+                            sendChangeMessage();
+                            postNextJob(); });
 }
 
 void Hub::uninstall (const juce::String& code)

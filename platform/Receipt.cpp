@@ -34,4 +34,11 @@ juce::String Receipt::decisionVersion() const
 {
     return source == Source::registryFolderFile ? juce::String() : version;
 }
+
+bool Receipt::operator== (const Receipt& other) const
+{
+    return source == other.source && product == other.product && name == other.name && version == other.version
+        && installedAt == other.installedAt && components == other.components && uninstaller == other.uninstaller
+        && file == other.file;
+}
 } // namespace hub

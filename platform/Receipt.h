@@ -33,5 +33,9 @@ struct Receipt
 
     /** The version that update decisions use; empty when it cannot be trusted for them. */
     juce::String decisionVersion() const;
+
+    /** True when every field is the same. */
+    bool operator== (const Receipt& other) const;
+    bool operator!= (const Receipt& other) const { return ! operator== (other); }
 };
 } // namespace hub

@@ -119,7 +119,8 @@ std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::Fi
 
 ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
                         const juce::Array<juce::File>& allowedRoots,
-                        bool needsTrustedOwner)
+                        bool needsTrustedOwner,
+                        const StopCheck& shouldStop)
 {
     ReceiptMap found;
 
@@ -131,6 +132,9 @@ ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
 
         for (const auto& candidate : candidates)
         {
+            if (shouldStop && shouldStop())
+                return found;
+
             if (needsTrustedOwner && ! platform::isOwnedByTrustedAccount (candidate))
                 continue;
 
@@ -152,21 +156,24 @@ ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
     return found;
 }
 
-ReceiptMap scan()
+ReceiptMap scan (const juce::Array<juce::File>& receiptFolders,
+                 const juce::Array<juce::File>& allowedRoots,
+                 const StopCheck& shouldStop)
 {
-    const auto folders = platform::receiptFolders();
-    const auto roots = platform::programFolders();
-
     ReceiptMap result;
-    for (int i = 0; i < folders.size(); ++i)
+    for (const auto& folder : receiptFolders)
     {
-        const auto& folder = folders.getReference (i);
         // An earlier folder (the machine's) always wins over a later one (the user's), so a
         // user cannot shadow what an administrator installed.
-        for (auto& [code, receipt] : scanFolders ({ folder }, roots, platform::receiptFolderNeedsTrustedOwner (folder)))
+        for (auto& [code, receipt] : scanFolders ({ folder }, allowedRoots, platform::receiptFolderNeedsTrustedOwner (folder), shouldStop))
             result.emplace (code, std::move (receipt));
     }
     return result;
+}
+
+ReceiptMap scan()
+{
+    return scan (platform::receiptFolders(), platform::programFolders());
 }
 } // namespace hub::receipts
 

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -29,6 +30,9 @@ std::optional<Receipt> parse (const juce::File& file);
 /** Reads a receipt file; its `file` is set to the file on success. */
 std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::File>& allowedRoots);
 
+/** Asked between files; true ends a scan early with what it has read so far. */
+using StopCheck = std::function<bool()>;
+
 /** Every receipt in the "*.json" files directly inside the folders, one per product.
 
     Files are taken folder by folder in order of name; for a product found twice the higher
@@ -37,7 +41,15 @@ std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::Fi
 */
 ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
                         const juce::Array<juce::File>& allowedRoots,
-                        bool needsTrustedOwner);
+                        bool needsTrustedOwner,
+                        const StopCheck& shouldStop = {});
+
+/** The receipts in these receipt folders, the first one's winning over the later ones'
+    whatever the versions, with launchable paths limited to allowedRoots. Touches nothing but
+    its arguments and the files, so any thread may call it. */
+ReceiptMap scan (const juce::Array<juce::File>& receiptFolders,
+                 const juce::Array<juce::File>& allowedRoots,
+                 const StopCheck& shouldStop = {});
 
 /** The receipts of the whole computer: the machine folder's, plus a user receipt for each
     product that the machine folder lacks, whatever the versions. */

@@ -196,6 +196,8 @@ TEST_F (CatalogRefresh, UninstallWatchPostsTheNoticeWhenTheReceiptGoes)
     hub::platform::receiptFolders()[1].getChildFile ("tidewater.json").deleteFile();
     h->lastScan = 0;
     h->timerCallback();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! h->isScanningReceipts(); }));
 
     ASSERT_EQ (h->notices.size(), 1);
     EXPECT_EQ (h->notices[0].text, h->product ("tidewater")->name + " was uninstalled.");

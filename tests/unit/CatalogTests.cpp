@@ -3,6 +3,7 @@
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "tests/support/FakeSessionStore.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -216,17 +217,20 @@ TEST_F (HubCatalog, TimerRescansOnlyOutsideJobsAndAfterHalfAMinute)
 
     hub.lastScan = nowSeconds() - 10;
     hub.timerCallback();
-    EXPECT_EQ (hub.receipts.count ("ghost"), 1u) << "scanned ten seconds ago";
+    EXPECT_FALSE (hub.isScanningReceipts()) << "scanned ten seconds ago";
 
     hub.lastScan = 0;
     hub.jobRunning = true;
     hub.timerCallback();
-    EXPECT_EQ (hub.receipts.count ("ghost"), 1u) << "a job is running";
+    EXPECT_FALSE (hub.isScanningReceipts()) << "a job is running";
 
     hub.jobRunning = false;
     hub.timerCallback();
-    EXPECT_EQ (hub.receipts.count ("ghost"), 0u);
+    EXPECT_TRUE (hub.isScanningReceipts());
     EXPECT_GE (hub.lastScan, nowSeconds() - 5);
+    ASSERT_TRUE (vandrell::test::pumpUntil ([this]
+                                            { return ! hub.isScanningReceipts(); }));
+    EXPECT_EQ (hub.receipts.count ("ghost"), 0u);
 }
 
 TEST_F (HubCatalog, TimerRefreshesAVisibleWindowAndExpiresNoticesOnlyWhileSignedIn)

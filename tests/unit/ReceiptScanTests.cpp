@@ -1,0 +1,240 @@
+#include "hub/Hub.h"
+#include "platform/Platform.h"
+#include "tests/support/FakeSessionStore.h"
+#include "tests/support/PipelineFixture.h"
+#include "tests/support/Pump.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+using vandrell::test::pumpUntil;
+
+namespace
+{
+juce::File writeUserReceipt (const juce::String& code, const juce::String& version)
+{
+    const auto file = hub::platform::receiptFolders()[1].getChildFile (code + ".json");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (R"({"product": ")" + code + R"(", "name": "Unit", "version": ")" + version + R"("})");
+    return file;
+}
+
+hub::Receipt receiptOf (const juce::String& code, const juce::String& version)
+{
+    hub::Receipt r;
+    r.product = code;
+    r.version = version;
+    return r;
+}
+
+/** A reader that holds its scan on the worker until released, then answers a fixed map;
+    it gives up as soon as the scan is asked to stop. */
+struct HeldReader
+{
+    juce::WaitableEvent started;
+    juce::WaitableEvent release { true };
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> sawStop { false };
+    std::atomic<bool> onMessageThread { false };
+    hub::receipts::ReceiptMap answer;
+
+    auto reader()
+    {
+        return [this] (const juce::Array<juce::File>&, const juce::Array<juce::File>&, const hub::receipts::StopCheck& shouldStop)
+        {
+            ++calls;
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                onMessageThread = true;
+            started.signal();
+
+            while (! release.wait (5))
+            {
+                if (shouldStop && shouldStop())
+                {
+                    sawStop = true;
+                    return hub::receipts::ReceiptMap();
+                }
+            }
+            return answer;
+        };
+    }
+};
+
+/** Counts the change messages and what the product looked like at each. */
+struct ChangeLog final : juce::ChangeListener
+{
+    explicit ChangeLog (hub::Hub& h) : hub (h) { hub.addChangeListener (this); }
+    ~ChangeLog() override { hub.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        const auto p = hub.product (code);
+        states.add (juce::String (hub.tasks.count (code) > 0 ? "task" : "no task") + ", " + (p && p->receipt ? p->receipt->version : "no receipt"));
+    }
+
+    hub::Hub& hub;
+    juce::String code { "alpha" };
+    juce::StringArray states;
+};
+} // namespace
+
+TEST (ReceiptScan, ABackgroundScanIsAppliedLaterOnTheMessageThreadAndTicksNeverStackScans)
+{
+    vandrell::test::TempHome home;
+    HeldReader held;
+    hub::Hub hub (std::make_unique<vandrell::test::FakeSessionStore>());
+    hub::Product alpha;
+    alpha.code = "alpha";
+    hub.products = { alpha };
+
+    held.answer["alpha"] = receiptOf ("alpha", "2.0");
+    hub.receiptReader = held.reader();
+
+    bool thenRan = false;
+    bool attachedWhenThenRan = false;
+    hub.rescanInBackground ([&]
+                            {
+                                thenRan = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                attachedWhenThenRan = hub.product ("alpha")->receipt.has_value(); });
+    ASSERT_TRUE (held.started.wait (10000));
+
+    // Ticks while the scan is held: none starts another one.
+    for (int i = 0; i < 3; ++i)
+    {
+        hub.lastScan = 0;
+        hub.timerCallback();
+    }
+    EXPECT_EQ (held.calls.load(), 1);
+    EXPECT_TRUE (hub.receipts.empty()) << "nothing is applied before the result is back";
+
+    ChangeLog changes (hub);
+    held.release.signal();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! hub.isScanningReceipts(); }));
+
+    EXPECT_FALSE (held.onMessageThread.load()) << "the folders are read on the worker";
+    EXPECT_EQ (held.calls.load(), 1);
+    EXPECT_TRUE (thenRan);
+    EXPECT_TRUE (attachedWhenThenRan);
+    EXPECT_EQ (hub.receipts.count ("alpha"), 1u);
+    EXPECT_EQ (hub.product ("alpha")->receipt->version, "2.0");
+    EXPECT_EQ (changes.states, juce::StringArray ("no task, 2.0"));
+
+    // The same receipts again change nothing, so the library is not rebuilt every half minute.
+    held.answer = hub.receipts;
+    hub.rescanInBackground();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! hub.isScanningReceipts(); }));
+    EXPECT_EQ (changes.states.size(), 1);
+}
+
+TEST (ReceiptScan, AScanReadBeforeTheReceiptsWereRecordedHereIsDropped)
+{
+    vandrell::test::TempHome home;
+    HeldReader held;
+    hub::Hub hub (std::make_unique<vandrell::test::FakeSessionStore>());
+    const auto realReader = hub.receiptReader;
+
+    // An old view of the folders, still on its way when the new receipt is read here.
+    hub.receiptReader = held.reader();
+    hub.lastScan = 0;
+    hub.timerCallback();
+    ASSERT_TRUE (held.started.wait (10000));
+
+    hub.receiptReader = realReader;
+    writeUserReceipt ("alpha", "1.0");
+    hub.rescanInstalled();
+    ASSERT_EQ (hub.receipts.count ("alpha"), 1u);
+
+    held.release.signal();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! hub.isScanningReceipts(); }));
+    EXPECT_EQ (hub.receipts.count ("alpha"), 1u);
+}
+
+TEST (ReceiptScan, AnInstallFinishingWhileATickScanIsOnItsWayIsNotUndone)
+{
+    vandrell::test::PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addReadyTask ("alpha");
+    const auto realReader = f.hub.receiptReader;
+
+    // The tick's scan reads the folders before the installer has written its receipt.
+    HeldReader held;
+    f.hub.receiptReader = held.reader();
+    f.hub.lastScan = 0;
+    f.hub.timerCallback();
+    ASSERT_TRUE (held.started.wait (10000));
+    f.hub.receiptReader = realReader;
+
+    const auto runner = f.hub.jobRunner;
+    f.hub.jobRunner = [runner] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress& progress)
+    {
+        writeUserReceipt ("alpha", "1.2.0");
+        return runner (items, progress);
+    };
+
+    ChangeLog changes (f.hub);
+    f.hub.maybeRunJob();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return f.recordedJobs().size() == 1; }));
+    // Let the job's end reach the message thread while the old scan still holds on.
+    vandrell::test::pumpFor (200);
+    EXPECT_TRUE (f.hub.jobRunning) << "the job ends only once its receipts are read";
+    EXPECT_EQ (f.hub.tasks.count ("alpha"), 1u) << "the task stays until the receipt replaces it";
+
+    held.release.signal();
+    ASSERT_TRUE (f.waitForJob());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! f.hub.isScanningReceipts(); }));
+
+    ASSERT_TRUE (f.hub.product ("alpha")->receipt.has_value());
+    EXPECT_EQ (f.hub.product ("alpha")->receipt->version, "1.2.0");
+    EXPECT_FALSE (f.hub.task ("alpha").has_value());
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "Alpha 1.2.0 is installed." }));
+
+    // Whatever the views saw, the task never went before its receipt came.
+    EXPECT_FALSE (changes.states.contains ("no task, no receipt")) << changes.states.joinIntoString (" | ").toStdString();
+    EXPECT_EQ (changes.states.strings.getLast(), "no task, 1.2.0");
+}
+
+TEST (ReceiptScan, AHubThatGoesAwayStopsItsScanAndNoResultReachesWhatTakesItsPlace)
+{
+    vandrell::test::TempHome home;
+    std::optional<hub::Hub> place;
+
+    // A scan still reading: the Hub's end stops it rather than waiting for it.
+    {
+        place.emplace (std::make_unique<vandrell::test::FakeSessionStore>());
+        HeldReader held;
+        place->receiptReader = held.reader();
+        place->rescanInBackground();
+        ASSERT_TRUE (held.started.wait (10000));
+        place.reset();
+        EXPECT_TRUE (held.sawStop.load());
+    }
+
+    // A scan whose result is already posted: it must not land on a new Hub in the same place,
+    // which would take a dead Hub's receipts for its own.
+    {
+        place.emplace (std::make_unique<vandrell::test::FakeSessionStore>());
+        HeldReader held;
+        held.answer["ghost"] = receiptOf ("ghost", "1.0");
+        held.release.signal();
+        place->receiptReader = held.reader();
+        place->rescanInBackground();
+        ASSERT_TRUE (held.started.wait (10000));
+        juce::Thread::sleep (200); // the worker posts right after reading
+        const auto* before = &*place;
+        place.reset();
+
+        place.emplace (std::make_unique<vandrell::test::FakeSessionStore>());
+        ASSERT_EQ (&*place, before);
+        vandrell::test::pumpFor (200);
+        EXPECT_EQ (place->receipts.count ("ghost"), 0u);
+        EXPECT_FALSE (place->isScanningReceipts());
+    }
+}
