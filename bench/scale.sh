@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A large library on the message thread against one 60 Hz frame (Google Benchmark): a receipt
-# scan of 1,000 receipts, applyCatalog of the server's answer for 2,000 products, and the
-# library page's update() over them; "of_a_frame" below 1 fits in a frame.
+# A large library against one 60 Hz frame (Google Benchmark): a receipt scan of 1,000 receipts
+# (the worker's part, the message thread's part per scan, and the start-up's scan on the
+# message thread), applyCatalog of the server's answer for 2,000 products, and the library
+# page's update() over them; "of_a_frame" below 1 fits in a frame.
 #   bench/scale.sh [BUILD_FOLDER] [BENCHMARK_OPTIONS...]     (default: build/)
 set -euo pipefail
 
