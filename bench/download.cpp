@@ -4,9 +4,10 @@
 //   bench_download URL SIZE SHA256 SIGNATURE [ROUNDS]      (bench/download.sh serves a 1 GiB file)
 //
 // The manager's round runs the whole road from the start of the transfer to the task being
-// ready for the job: transfer, hashing on the way in, the move into place and the check. It
-// reports the throughput against curl's and the time from the last byte off the network (seen
-// on the loopback device of the stand-in host) to the task's ready, against the transfer's time.
+// ready for the job: transfer, hashing on the way in, the move into place and the check; no
+// job (no installer) runs. It reports the throughput against curl's and the time from the
+// last byte off the network (seen on the loopback device of the stand-in host) to the task's
+// ready, against the transfer's time.
 
 // The benchmark drives the message loop itself, as the tests do.
 #define JUCE_MODAL_LOOPS_PERMITTED 1
@@ -104,12 +105,7 @@ Round managerRound (hub::Hub& hub, const hub::Task& prototype)
     prototype.file.deleteFile();
     juce::File (prototype.file.getFullPathName() + ".part").deleteFile();
 
-    std::atomic<double> readyAt { 0.0 };
-    hub.jobRunner = [&readyAt] (const juce::Array<hub::platform::JobItem>&, const hub::platform::JobProgress&)
-    {
-        readyAt = now();
-        return hub::platform::JobResult { true, { 1 }, {} }; // nothing is installed
-    };
+    double readyAt = 0.0;
 
     // Watches the network: the last byte has arrived once the loopback has carried the whole
     // release (headers and TLS framing only make that a little early, never late).
@@ -144,20 +140,33 @@ Round managerRound (hub::Hub& hub, const hub::Task& prototype)
     const auto start = now();
     hub.downloads[code] = std::make_unique<hub::Hub::Download> (hub, code, task.url, juce::File (task.file.getFullPathName() + ".part"), task.size);
 
-    while (readyAt == 0.0 && hub.tasks.count (code) > 0 && hub.tasks[code].state != hub::Task::failed)
+    // The round ends when the task is ready for its job (the job itself is held back).
+    for (;;)
+    {
+        const auto it = hub.tasks.find (code);
+
+        if (it == hub.tasks.end() || it->second.state == hub::Task::failed)
+            break;
+
+        if (it->second.state == hub::Task::ready)
+        {
+            readyAt = now();
+            break;
+        }
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
 
     const auto failed = readyAt == 0.0;
     const auto readAfter = bytesReadFromFiles();
     watching = false;
     watcher.join();
 
-    while (hub.jobRunning)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
     if (failed)
     {
-        std::fprintf (stderr, "download failed: %s\n", hub.tasks[code].message.toRawUTF8());
+        const auto it = hub.tasks.find (code);
+        std::fprintf (stderr, "download failed: %s\n", it != hub.tasks.end() ? it->second.message.toRawUTF8() : "the task is gone");
+        hub.tasks.erase (code);
         return {};
     }
 
@@ -201,6 +210,21 @@ int main (int argc, char** argv)
 
         const auto folder = hub.settings.installersFolder();
         folder.createDirectory();
+
+        // The benchmark ends at "ready": a second task that never leaves the queue holds the
+        // job back, as a download still on its way would, and a runner that installs nothing
+        // counts any job that starts all the same.
+        std::atomic<int> jobs { 0 };
+        hub.jobRunner = [&jobs] (const juce::Array<hub::platform::JobItem>&, const hub::platform::JobProgress&)
+        {
+            ++jobs;
+            return hub::platform::JobResult { false, {}, "benchmark" };
+        };
+
+        hub::Task held;
+        held.product = "bench-held";
+        held.state = hub::Task::queued;
+        hub.tasks[held.product] = held;
 
         hub::Task task;
         task.product = product.code;
@@ -247,6 +271,12 @@ int main (int argc, char** argv)
 
         curlTarget.deleteFile();
         task.file.deleteFile();
+
+        if (jobs > 0)
+        {
+            std::fprintf (stderr, "a job was started: the benchmark must end at \"ready\"\n");
+            status = 1;
+        }
 
         if (status == 0)
         {

@@ -11,6 +11,10 @@ rounds=${2:-5}
 
 if [ "${MAC_HOST:-}" != 1 ]; then
     cmake --build "$build" --target bench_download vandrell-reference-server > /dev/null
+    # The development certificates and the demo catalog, as a fresh clone lacks them (quick
+    # when they are there).
+    bash "$root/scripts/setup.d/tls.sh" "$root" > /dev/null
+    bash "$root/scripts/setup.d/demo-catalog.sh" "$root" "$build" > /dev/null
     exec "$root/tools/mac-host" -- bash "$0" "$build" "$rounds"
 fi
 

@@ -5,11 +5,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
-#include <deque>
+#include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace hub
 {
@@ -17,10 +18,11 @@ namespace
 {
 std::atomic<uint64_t> lastTag { 0 };
 
-// The network hands the bytes over in blocks of this size, and runs at most this far ahead
-// of the writer before it waits.
+// The network fills blocks of this size in a ring of this many; it runs at most the whole
+// ring ahead of the slower of the hasher and the writer before it waits. The ring is made
+// once per transfer and reused, so no block is allocated (and faulted in) again.
 constexpr size_t blockSize = 1 << 20;
-constexpr size_t maxQueuedBytes = 8 << 20;
+constexpr size_t ringBlocks = 8;
 
 void initialiseCurl()
 {
@@ -29,13 +31,14 @@ void initialiseCurl()
 }
 } // namespace
 
-/** The state of one transfer shared by the network thread, the writer thread and whoever
-    stops it. The network thread receives and counts the bytes; the writer hashes them and
-    writes them to the partial file, so neither waits for the other's work. */
+/** The state of one transfer shared by the network thread, the hasher, the writer and
+    whoever stops it. The network thread receives, counts and copies the bytes into the ring;
+    the hasher and the writer each take every block in order, side by side, so the transfer
+    waits for the slowest of the three, not for hashing and writing one after the other. */
 struct Hub::Download::Transfer
 {
     Transfer()
-        : multi (curl_multi_init()) {}
+        : multi (curl_multi_init()), ring (ringBlocks * blockSize) {}
 
     ~Transfer()
     {
@@ -43,7 +46,7 @@ struct Hub::Download::Transfer
             curl_multi_cleanup (multi);
     }
 
-    /** Makes both threads give up at once; callable from any thread. */
+    /** Makes every thread give up at once; callable from any thread. */
     void stop()
     {
         {
@@ -57,18 +60,81 @@ struct Hub::Download::Transfer
             curl_multi_wakeup (multi);
     }
 
-    /** Hands the bytes gathered so far to the writer, waiting while it is far behind. */
-    void handOver()
+    /** The writer could not write: the network stops taking bytes. */
+    void failWrite()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            writeFailed = true;
+        }
+
+        changed.notify_all();
+    }
+
+    /** Waits until the block the network fills next is free: both the hasher and the writer
+        are done with what it held. False when the transfer is to stop instead. */
+    bool awaitFreeBlock()
     {
         std::unique_lock<std::mutex> guard (lock);
         changed.wait (guard, [this]
-                      { return queuedBytes < maxQueuedBytes || stopping || writeFailed; });
-        queuedBytes += filling.size();
-        blocks.push_back (std::move (filling));
-        filling = {};
-        filling.reserve (blockSize + CURL_MAX_WRITE_SIZE);
-        guard.unlock();
+                      { return produced - std::min (hashed, written) < ringBlocks || stopping || writeFailed; });
+        return ! stopping && ! writeFailed;
+    }
+
+    /** Passes the block being filled to the hasher and the writer. */
+    void handOver()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            sizes[produced % ringBlocks] = filling;
+            ++produced;
+        }
+
         changed.notify_all();
+        filling = 0;
+    }
+
+    /** No more blocks are coming: hands over the one being filled. Network thread only. */
+    void endInput()
+    {
+        if (filling > 0 && ! stopping)
+            handOver();
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            inputDone = true;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The loop of the hasher or the writer: takes each block in order until the input ends
+        or the transfer stops; `work` answers false to give up. `done` is its own count. */
+    template <typename Work>
+    void consume (uint64_t& done, Work&& work)
+    {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            changed.wait (guard, [&]
+                          { return done < produced || inputDone || stopping; });
+
+            if (stopping || done == produced)
+                return;
+
+            const auto slot = done % ringBlocks;
+            const auto size = sizes[slot];
+            guard.unlock();
+
+            // The network does not touch this block until both have counted it done.
+            if (! work (ring.get() + slot * blockSize, size))
+                return;
+
+            guard.lock();
+            ++done;
+            guard.unlock();
+            changed.notify_all();
+        }
     }
 
     static size_t received (char* data, size_t size, size_t count, void* user)
@@ -100,12 +166,21 @@ struct Hub::Download::Transfer
             return 0;
         }
 
-        t.filling.insert (t.filling.end(), data, data + length);
+        for (size_t taken = 0; taken < length;)
+        {
+            if (t.filling == 0 && ! t.awaitFreeBlock())
+                return 0;
+
+            const auto piece = std::min (length - taken, blockSize - t.filling);
+            std::memcpy (t.ring.get() + (t.produced % ringBlocks) * blockSize + t.filling, data + taken, piece);
+            t.filling += piece;
+            taken += piece;
+
+            if (t.filling == blockSize)
+                t.handOver();
+        }
+
         t.count += static_cast<int64_t> (length);
-
-        if (t.filling.size() >= blockSize)
-            t.handOver();
-
         t.owner->progress (t.count, t.total);
         return length;
     }
@@ -144,12 +219,18 @@ struct Hub::Download::Transfer
     long status = 0;
     int64_t total = -1;
     int64_t count = 0;
-    std::vector<char> filling;
+    size_t filling = 0; // bytes in the block being filled
 
+    juce::HeapBlock<char> ring;
+
+    // Under the lock; `produced` is written by the network thread only, so it may read it
+    // without the lock.
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::vector<char>> blocks;
-    size_t queuedBytes = 0;
+    std::array<size_t, ringBlocks> sizes {};
+    uint64_t produced = 0;
+    uint64_t hashed = 0;
+    uint64_t written = 0;
     bool inputDone = false;
     std::atomic<bool> stopping { false };
     std::atomic<bool> writeFailed { false };
@@ -198,7 +279,7 @@ void Hub::Download::run()
     file.deleteFile();
     auto out = std::make_unique<juce::FileOutputStream> (file, 0);
 
-    if (t.multi == nullptr)
+    if (t.multi == nullptr || t.ring == nullptr)
     {
         outcome = Outcome::couldNotStart;
         return finished (false);
@@ -212,37 +293,24 @@ void Hub::Download::run()
 
     platform::Sha256 digest;
 
-    std::thread writer (
-        [&t, stream = out.get(), &digest]
-        {
-            for (;;)
-            {
-                std::unique_lock<std::mutex> guard (t.lock);
-                t.changed.wait (guard, [&t]
-                                { return ! t.blocks.empty() || t.inputDone || t.stopping; });
+    std::thread hasher ([&t, &digest]
+                        { t.consume (t.hashed, [&digest] (const char* data, size_t size)
+                                     {
+                                         digest.update (data, size);
+                                         return true;
+                                     }); });
 
-                if (t.stopping || t.blocks.empty())
-                    return;
+    std::thread writer ([&t, stream = out.get()]
+                        { t.consume (t.written, [&t, stream] (const char* data, size_t size)
+                                     {
+                                         if (stream->write (data, size))
+                                             return true;
 
-                auto block = std::move (t.blocks.front());
-                t.blocks.pop_front();
-                t.queuedBytes -= block.size();
-                guard.unlock();
-                t.changed.notify_all();
-
-                digest.update (block.data(), block.size());
-
-                if (! stream->write (block.data(), block.size()))
-                {
-                    t.writeFailed = true;
-                    t.changed.notify_all();
-                    return;
-                }
-            }
-        });
+                                         t.failWrite();
+                                         return false;
+                                     }); });
 
     t.easy = curl_easy_init();
-    t.filling.reserve (blockSize + CURL_MAX_WRITE_SIZE);
     CURLcode result = CURLE_FAILED_INIT;
 
     if (t.easy != nullptr)
@@ -289,6 +357,9 @@ void Hub::Download::run()
             if (message->msg == CURLMSG_DONE && message->easy_handle == t.easy)
                 result = message->data.result;
 
+        // The last bytes go to the hasher and the writer before the connection is closed.
+        t.endInput();
+
         long code = 0;
         curl_easy_getinfo (t.easy, CURLINFO_RESPONSE_CODE, &code);
         t.status = code;
@@ -298,15 +369,8 @@ void Hub::Download::run()
         t.easy = nullptr;
     }
 
-    if (! t.filling.empty() && ! t.stopping)
-        t.handOver();
-
-    {
-        const std::lock_guard<std::mutex> guard (t.lock);
-        t.inputDone = true;
-    }
-
-    t.changed.notify_all();
+    t.endInput();
+    hasher.join();
     writer.join();
 
     // A stopped download reports nothing: whoever stopped it has already moved on.
