@@ -1,6 +1,8 @@
 // Downloads against the reference server through nginx: every check of the answer, the
 // transfer with its faults, cancelling, and the complete installer that is not fetched again.
 #include "hub/Download.h"
+#include "platform/Digest.h"
+#include "tests/support/ReleaseSigner.h"
 #include "tests/support/ServerHub.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,55 @@ TEST (Download, AcceptedAnswersEndReady)
         EXPECT_FALSE (s.hub.task ("tidewater").has_value()) << row.fault;
         EXPECT_EQ (s.hub.notices.getLast().text, "Tidewater 1.4.2 is installed.") << row.fault;
     }
+}
+
+TEST (Download, ALargeTransferIsHashedAndWrittenByteForByte)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+
+    // More than the blocks in flight at once, ending in a short block: the blocks are reused
+    // several times over while the hashing and the writing go on side by side.
+    const juce::String code = "ring-test";
+    const auto name = "ring-test-" + juce::String ((int) getpid()) + ".pkg";
+    const auto source = server().fixtureFolder().getChildFile ("files").getChildFile (name);
+    const struct Removal
+    {
+        juce::File file;
+        ~Removal() { file.deleteFile(); }
+    } removal { source };
+
+    juce::MemoryBlock bytes ((size_t) (21 << 20) + 12345);
+    juce::Random random (20);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        static_cast<uint8_t*> (bytes.getData())[i] = (uint8_t) random.nextInt (256);
+    ASSERT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    Task task;
+    task.product = code;
+    task.version = "1.0.0";
+    task.url = server().siteUrl() + "/files/" + name;
+    task.sha256 = hub::platform::sha256OfFile (source).sha256;
+    task.size = (int64_t) bytes.getSize();
+    task.signatureKid = 1;
+    task.signature = vandrell::test::ReleaseSigner::sign (code, hub::platform::name(), task.version, task.sha256, task.size);
+    task.fileName = name;
+    s.hub.settings.installersFolder().createDirectory();
+    task.file = s.hub.settings.installersFolder().getChildFile (name);
+    task.state = Task::downloading;
+    task.startedAt = juce::Time::getMillisecondCounterHiRes();
+    s.hub.tasks[code] = task;
+    s.hub.downloads[code] = std::make_unique<hub::Hub::Download> (s.hub, code, task.url, juce::File (task.file.getFullPathName() + ".part"), task.size);
+
+    // Ready means the digest taken on the way in matched: the file on disk must be the same bytes.
+    ASSERT_TRUE (s.waitFor (code, Task::ready)) << s.messageOf (code);
+    ASSERT_EQ (s.hub.task (code)->state, Task::ready) << s.messageOf (code);
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (task.file.loadFileAsData (onDisk));
+    EXPECT_TRUE (onDisk == bytes);
+    EXPECT_FALSE (juce::File (task.file.getFullPathName() + ".part").exists());
 }
 
 TEST (Download, ATransferThatStaysBelowTheFloorIsInterrupted)
