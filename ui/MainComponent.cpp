@@ -63,16 +63,23 @@ MainComponent::MainComponent (hub::Hub& h)
     addAndMakeVisible (toasts);
 
     hub.addChangeListener (this);
+    hub.progressChanges.addChangeListener (this);
     refreshFromHub();
 }
 
 MainComponent::~MainComponent()
 {
+    hub.progressChanges.removeChangeListener (this);
     hub.removeChangeListener (this);
 }
 
-void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // A transfer's progress moves only the update button's fill, and only while the
+    // manager's own update downloads.
+    if (source == &hub.progressChanges)
+        return showHubUpdate (updateButton, hub, tr ("Update"));
+
     refreshFromHub();
 }
 

@@ -104,16 +104,23 @@ SettingsView::SettingsView (hub::Hub& h)
     };
 
     hub.addChangeListener (this);
+    hub.progressChanges.addChangeListener (this);
     update();
 }
 
 SettingsView::~SettingsView()
 {
+    hub.progressChanges.removeChangeListener (this);
     hub.removeChangeListener (this);
 }
 
-void SettingsView::changeListenerCallback (juce::ChangeBroadcaster*)
+void SettingsView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // A transfer's progress moves only the update button's fill; its label stays, so the
+    // page keeps its layout.
+    if (source == &hub.progressChanges)
+        return showHubUpdate (updateButton, hub, tr ("Update to {0}", { hub.hubUpdateVersion() }));
+
     update();
 }
 

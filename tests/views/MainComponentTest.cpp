@@ -206,6 +206,15 @@ TEST_F (MainComponentTest, TheUpdateButtonShowsTheRunningSelfUpdate)
         EXPECT_EQ (button.isBusy(), c.busy) << c.state;
         EXPECT_DOUBLE_EQ (button.getProgress(), c.progress) << c.state;
         EXPECT_EQ (button.isEnabled(), c.enabled) << c.state;
+        if (c.state == hub::Task::downloading)
+        {
+            // Progress comes apart from the Hub's other changes.
+            hub.tasks[task.product].received = 300;
+            hub.progressChanges.sendSynchronousChangeMessage();
+            EXPECT_DOUBLE_EQ (button.getProgress(), 0.75);
+            hub.tasks[task.product].received = 100;
+            hub.progressChanges.sendSynchronousChangeMessage();
+        }
         if (c.state == hub::Task::downloading || c.state == hub::Task::installing)
             vandrell::test::keepShot (vandrell::test::render (main).getClippedImage ({ 0, 820 - 230, 248, 140 }), c.state == hub::Task::installing ? "main-update-card-installing" : "main-update-card-downloading");
     }
