@@ -36,4 +36,6 @@ signature=$(openssl pkeyutl -sign -rawin -in "$work/release.txt" -inkey "$root/s
 "$root/scripts/server" start --state "$work/state" --fixtures "$work/catalog" --build "$build" > /dev/null
 cat "$file" > /dev/null # both sides read it from nginx's warm cache
 
+echo "load before: $(uptime)"
 "$build/bench/bench_download" "https://vandrell-audio.test/files/$name" "$size" "$sha" "$signature" "$rounds"
+echo "load after: $(uptime)"
