@@ -217,7 +217,7 @@ void Api::run (Work work, Done done)
         };
         juce::MessageManager::callAsync (std::move (deliver));
     };
-    pool.addJob (std::move (job));
+    pool.add (std::move (job));
 }
 
 void Api::shutDown()
@@ -231,6 +231,6 @@ void Api::shutDown()
             stream->cancel();
     }
 
-    pool.removeAllJobs (true, shutDownTimeoutMs);
+    pool.stop (shutDownTimeoutMs);
 }
 } // namespace hub

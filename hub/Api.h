@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WorkQueue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -154,7 +156,7 @@ private:
     mutable juce::CriticalSection sessionLock;
     juce::String sessionToken;
     Limits answerLimits;
-    juce::ThreadPool pool { poolSize };
+    platform::WorkQueue pool { "Hub requests", poolSize };
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     mutable juce::CriticalSection streamsLock;
     mutable juce::Array<HttpStream*> openStreams;

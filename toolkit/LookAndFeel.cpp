@@ -1,5 +1,6 @@
 #include "toolkit/LookAndFeel.h"
 
+#include "toolkit/Caret.h"
 #include "toolkit/Theme.h"
 
 #include <cmath>
@@ -79,6 +80,13 @@ void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int he
 {
     g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
     g.fillRoundedRectangle (juce::Rectangle<float> ((float) width, (float) height).reduced (editorHaloMargin), 10.0f);
+}
+
+juce::CaretComponent* LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    if (keyFocusOwner == nullptr)
+        return juce::LookAndFeel_V4::createCaretComponent (nullptr);
+    return new Caret (*keyFocusOwner);
 }
 
 void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)

@@ -29,6 +29,8 @@ public:
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     /** A hairline, or a copper ring while the editor has focus and can be edited. */
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    /** A vandrell::ui::Caret, which blinks only while its field has the focus and can be seen. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
     /** A flat card with a one-pixel border. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;

@@ -138,10 +138,6 @@ juce::TextLayout wrappedLayout (const juce::String& text, const juce::Font& font
     return layout;
 }
 
-juce::Image embeddedImage (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 } // namespace
 
 void limitSystemFontSearch (const juce::File& folder)
@@ -302,13 +298,18 @@ void drawPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& 
     g.drawText (upper (text), r.translated (0.0f, 0.5f), juce::Justification::centred, false);
 }
 
+// Decoded once and shared by every holder. Not through the framework's image cache: that
+// one keeps a timer running for as long as it holds an image, and these are held for the
+// whole run, so it would wake the manager every two seconds in the menu bar for nothing.
 juce::Image logo()
 {
-    return embeddedImage (VandrellUiAssets::logo_png, VandrellUiAssets::logo_pngSize);
+    static const auto image = juce::ImageFileFormat::loadFrom (VandrellUiAssets::logo_png, VandrellUiAssets::logo_pngSize);
+    return image;
 }
 
 juce::Image appIcon()
 {
-    return embeddedImage (HubAssets::icon_png, HubAssets::icon_pngSize);
+    static const auto image = juce::ImageFileFormat::loadFrom (HubAssets::icon_png, HubAssets::icon_pngSize);
+    return image;
 }
 } // namespace vandrell::ui

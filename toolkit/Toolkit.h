@@ -2,6 +2,7 @@
 
 // Everything of the vandrell::ui toolkit in one include.
 #include "toolkit/Animation.h"
+#include "toolkit/Caret.h"
 #include "toolkit/CodeEntry.h"
 #include "toolkit/FocusRing.h"
 #include "toolkit/HubButton.h"

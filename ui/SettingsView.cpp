@@ -202,7 +202,7 @@ void SettingsView::folderChosen (bool vst3, const juce::File& chosen)
 
     // The folder may sit on a slow or sleeping drive: create and test it off the message thread.
     const auto target = dataFolderTarget (chosen);
-    folderChecks.addJob ([safe = juce::Component::SafePointer<SettingsView> (this), target]
+    folderChecks.add ([safe = juce::Component::SafePointer<SettingsView> (this), target]
                          {
                              const auto ok = canWriteInto (target);
                              juce::MessageManager::callAsync ([safe, target, ok]

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,6 +75,17 @@ bool waitReadable (int fd, int timeoutMs)
     return poll (&p, 1, timeoutMs) == 1;
 }
 
+// Blocks until a later start connects or stopFd is written to; true for a connection. No
+// time-out: the listener sits here all day and must cost no wake-ups while nobody starts.
+bool waitForConnection (int listenFd, int stopFd)
+{
+    pollfd p[2] { { listenFd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
+    while (poll (p, 2, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return (p[1].revents == 0) && (p[0].revents & POLLIN) != 0;
+}
+
 bool isSameUser (int fd)
 {
     ucred peer {};
@@ -109,6 +121,13 @@ InstanceChannel::InstanceChannel (std::function<void (const juce::String&)> call
         return;
     }
 
+    if (pipe2 (stopFds, O_CLOEXEC) != 0)
+    {
+        close (listenFd);
+        listenFd = -1;
+        return;
+    }
+
     listening = true;
     startThread();
 }
@@ -117,7 +136,17 @@ InstanceChannel::~InstanceChannel()
 {
     alive->store (false);
     signalThreadShouldExit();
+
+    if (stopFds[1] >= 0)
+    {
+        [[maybe_unused]] const auto written = write (stopFds[1], "x", 1);
+    }
+
     stopThread (2000);
+
+    for (int fd : stopFds)
+        if (fd >= 0)
+            close (fd);
 
     if (listenFd >= 0)
     {
@@ -130,8 +159,8 @@ void InstanceChannel::run()
 {
     while (! threadShouldExit())
     {
-        if (! waitReadable (listenFd, 200))
-            continue;
+        if (! waitForConnection (listenFd, stopFds[0]))
+            break;
 
         const int fd = accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)

@@ -37,6 +37,7 @@ private:
     std::function<void (const juce::String&)> onCommandLine;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     [[maybe_unused]] int listenFd = -1; // the stand-in host's socket; unused on macOS
+    [[maybe_unused]] int stopFds[2] { -1, -1 }; // a pipe that wakes the listener to end it
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE (InstanceChannel)
