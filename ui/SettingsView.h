@@ -96,7 +96,7 @@ private:
     float languageY = 0, startY = 0, folderY = 0, vst3Y = 0, auY = 0, programsY = 0, keepY = 0;
 
     // Last, so it is stopped and joined before anything else goes.
-    hub::platform::WorkQueue folderChecks { "Hub folder check", 1 };
+    hub::platform::WorkQueue folderChecks { "Hub folders", 1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsView)
 };

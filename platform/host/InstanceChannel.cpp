@@ -100,7 +100,7 @@ juce::File InstanceChannel::socketFile()
 }
 
 InstanceChannel::InstanceChannel (std::function<void (const juce::String&)> callback)
-    : juce::Thread ("Instance channel"), onCommandLine (std::move (callback))
+    : juce::Thread ("Hub instances"), onCommandLine (std::move (callback))
 {
     sockaddr_un address;
     if (! makeAddress (address))

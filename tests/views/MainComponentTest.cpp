@@ -7,6 +7,8 @@
 #include "tests/support/Shots.h"
 #include "tests/support/TempHome.h"
 #include "toolkit/AnimationTimer.h"
+#include "toolkit/Caret.h"
+#include "toolkit/LookAndFeel.h"
 #include "toolkit/Theme.h"
 #include "ui/MainComponent.h"
 
@@ -30,6 +32,33 @@ hub::Product product (const juce::String& code, bool withUpdate)
     receipt.version = "1.0.0";
     p.receipt = receipt;
     return p;
+}
+
+/** The manager's look, as the application sets it before it makes the window: it gives the
+    text fields their caret. */
+struct ScopedLook
+{
+    ScopedLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~ScopedLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    vandrell::ui::LookAndFeel look;
+};
+
+/** The timers that components under root run now: any component that is a timer and runs,
+    the drawer while it slides, and the framework's own text caret, which blinks from its
+    first layout on whether or not anyone can see it. (Animations and the toolkit's caret
+    go through AnimationTimer, counted by its tickingCount.) */
+int runningTimers (juce::Component& root)
+{
+    int running = 0;
+    if (auto* timer = dynamic_cast<juce::Timer*> (&root); timer != nullptr && timer->isTimerRunning())
+        ++running;
+    if (auto* panel = dynamic_cast<hub::ui::ProductPanel*> (&root); panel != nullptr && panel->isMoving())
+        ++running;
+    if (dynamic_cast<juce::CaretComponent*> (&root) != nullptr && dynamic_cast<vandrell::ui::Caret*> (&root) == nullptr)
+        ++running;
+    for (auto* child : root.getChildren())
+        running += runningTimers (*child);
+    return running;
 }
 
 class MainComponentTest : public ::testing::Test
@@ -69,6 +98,7 @@ protected:
         return left < 0 ? 0 : right - left + 1;
     }
 
+    ScopedLook look;
     vandrell::test::TempHome home;
     hub::Hub hub { std::make_unique<vandrell::test::FakeSessionStore>() };
     hub::ui::MainComponent main { hub };
@@ -316,9 +346,10 @@ TEST_F (MainComponentTest, EscapeClosesTheDialogAndTheToastsStayOnTop)
     hub::setLanguage ("en");
 }
 
-TEST_F (MainComponentTest, NothingAnimatesWhileTheWindowIsHidden)
+TEST_F (MainComponentTest, NoTimerOfAnyViewRunsWhileTheWindowIsHidden)
 {
-    // Refreshing and an installer being checked: each animates where it can be seen.
+    // Refreshing and an installer being checked: each animates where it can be seen. The
+    // text fields are laid out with text in them, the product drawer has come to rest open.
     setProducts (1, 2);
     hub.catalogLoaded = true;
     hub.busyCount = 1;
@@ -327,11 +358,31 @@ TEST_F (MainComponentTest, NothingAnimatesWhileTheWindowIsHidden)
     task.state = hub::Task::verifying;
     hub.tasks["u0"] = task;
     hub.sendChangeMessage();
+    main.getLibrary().searchField.setText ("u", true);
+    main.showProduct ("u0");
+    vandrell::test::render (main);
+    vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 2000);
     vandrell::test::pumpFor (60);
 
     auto& library = main.getLibrary();
     ASSERT_FALSE (library.getCards().isEmpty());
     ASSERT_TRUE (library.getCards()[0]->primaryButton.isBusy());
-    // The component is on no window, as in a window closed to the menu bar.
+    ASSERT_EQ (main.getPanel().shownCode(), "u0");
+
+    // The component is on no window, as in a window closed to the menu bar; each page in turn.
+    for (const auto page : { Page::library, Page::updates, Page::account, Page::settings })
+    {
+        main.setPage (page);
+        vandrell::test::render (main);
+        vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 2000);
+        EXPECT_EQ (vandrell::ui::AnimationTimer::tickingCount(), 0) << (int) page;
+        EXPECT_EQ (runningTimers (main), 0) << (int) page;
+    }
+
+    // Signed out, the sign-in page's fields likewise.
+    hub.phase = hub::Hub::Phase::signedOut;
+    main.refreshFromHub();
+    vandrell::test::render (main);
     EXPECT_EQ (vandrell::ui::AnimationTimer::tickingCount(), 0);
+    EXPECT_EQ (runningTimers (main), 0);
 }
