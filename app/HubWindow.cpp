@@ -62,10 +62,12 @@ void HubWindow::releaseNativeWindow()
         return;
     askedPlace = getBounds();
     removeFromDesktop();
+    main->setOnScreen (false);
 }
 
 void HubWindow::showAndFront()
 {
+    main->setOnScreen (true);
     if (! isOnDesktop())
         addToDesktop();
     setVisible (true);

@@ -41,24 +41,18 @@ LibraryView::LibraryView (Hub& h, Mode m, std::function<void (const juce::String
       hub (h), mode (m), onOpen (std::move (open))
 {
     refreshButton.icon = Icon::refresh;
-    searchField.setIndents (38, 0);
-    searchField.onTextChange = [this] { update(); };
-    searchField.onEscapeKey = [this]
-    {
-        searchField.clear();
-        update();
-    };
     refreshButton.onClick = [this] { hub.refresh(); };
     updateAllButton.onClick = [this] { hub.installUpdates(); };
-    for (auto* c : std::initializer_list<juce::Component*> { &searchField, &refreshButton, &updateAllButton })
-        c->setMouseCursor (c == &searchField ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::PointingHandCursor);
+    for (auto* c : std::initializer_list<juce::Component*> { &refreshButton, &updateAllButton })
+        c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     viewport.setViewedComponent (&grid, false);
     viewport.setScrollBarsShown (true, false);
     viewport.setScrollBarThickness (10);
     spinner.setInterceptsMouseClicks (false, false);
 
-    addAndMakeVisible (searchField);
+    if (mode == Mode::library)
+        makeSearchField();
     addAndMakeVisible (refreshButton);
     addAndMakeVisible (viewport);
     addChildComponent (updateAllButton);
@@ -121,7 +115,7 @@ int LibraryView::count (const juce::String& key) const
 juce::Array<const Product*> LibraryView::visibleProducts() const
 {
     const auto key = mode == Mode::updates ? juce::String ("updates") : filter;
-    const auto query = searchField.getText().trim();
+    const auto query = (searchField != nullptr ? searchField->getText() : searchText).trim();
     juce::Array<const Product*> shown;
 
     for (const auto& product : hub.products)
@@ -158,10 +152,10 @@ void LibraryView::update()
     refreshButton.setSpinning (hub.busyCount > 0);
     updateAllButton.setButtonText (tr ("Update all"));
     // The framework does not repaint a field whose placeholder changes (a new language).
-    if (searchField.getTextToShowWhenEmpty() != tr ("Search"))
+    if (searchField != nullptr && searchField->getTextToShowWhenEmpty() != tr ("Search"))
     {
-        searchField.setTextToShowWhenEmpty (tr ("Search"), colour::text4);
-        searchField.repaint();
+        searchField->setTextToShowWhenEmpty (tr ("Search"), colour::text4);
+        searchField->repaint();
     }
 
     const auto products = visibleProducts();
@@ -256,13 +250,12 @@ void LibraryView::resized()
     W -= g;
     shrinkGap();
 
-    searchField.setVisible (mode == Mode::library);
-    if (mode == Mode::library)
+    if (searchField != nullptr)
     {
         const auto s = juce::jmin (W, juce::jlimit (160, 260, W - 300));
         const auto fieldWidth = juce::jlimit (160, 260, W - s - 300);
         const auto slotX = x + 40 + W - s;
-        searchField.setBounds (slotX + (s - fieldWidth) / 2, rowTop, fieldWidth, 40);
+        searchField->setBounds (slotX + (s - fieldWidth) / 2, rowTop, fieldWidth, 40);
     }
 
     const auto hh = juce::jmin (h, b + headerHeight());
@@ -397,11 +390,11 @@ void LibraryView::paintOverChildren (juce::Graphics& g)
         juce::Logger::writeToLog ("Library page painted; monotonic ms " + juce::String (sinceBoot.count(), 3));
     }
 
-    if (! searchField.isVisible())
+    if (searchField == nullptr || ! searchField->isVisible())
         return;
 
-    const auto field = searchField.getBounds().toFloat();
-    const auto focused = searchField.hasKeyboardFocus (true);
+    const auto field = searchField->getBounds().toFloat();
+    const auto focused = searchField->hasKeyboardFocus (true);
     vandrell::ui::drawIcon (g, Icon::search, { field.getX() + 13.0f, field.getCentreY() - 8.5f, 17.0f, 17.0f },
                             focused ? colour::copper : colour::text4, 1.6f);
 }
@@ -409,7 +402,41 @@ void LibraryView::paintOverChildren (juce::Graphics& g)
 void LibraryView::focusOfChildComponentChanged (FocusChangeType)
 {
     // The magnifier turns copper while the search field has the focus.
-    repaint (searchField.getBounds().withWidth (40));
+    if (searchField != nullptr)
+        repaint (searchField->getBounds().withWidth (40));
+}
+
+void LibraryView::makeSearchField()
+{
+    searchField = std::make_unique<vandrell::ui::TextInput>();
+    searchField->setIndents (38, 0);
+    searchField->setText (searchText, false);
+    searchField->setTextToShowWhenEmpty (tr ("Search"), colour::text4);
+    searchField->setMouseCursor (juce::MouseCursor::IBeamCursor);
+    searchField->onTextChange = [this] { update(); };
+    searchField->onEscapeKey = [this]
+    {
+        searchField->clear();
+        update();
+    };
+    addAndMakeVisible (*searchField, 0);
+}
+
+void LibraryView::setOnScreen (bool onScreen)
+{
+    if (mode != Mode::library || onScreen == (searchField != nullptr))
+        return;
+
+    if (onScreen)
+    {
+        makeSearchField();
+        resized();
+    }
+    else
+    {
+        searchText = searchField->getText();
+        searchField.reset();
+    }
 }
 
 void LibraryView::mouseMove (const juce::MouseEvent& event)

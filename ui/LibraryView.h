@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,7 +101,13 @@ public:
     /** @internal */
     void mouseExit (const juce::MouseEvent& event) override;
 
-    vandrell::ui::TextInput searchField;
+    /** Lets the search box go while the window is off the screen, keeping its text, and
+        brings it back with that text when the window returns: every text field keeps the
+        framework polling the mouse ten times a second, so a window in the menu bar keeps none. */
+    void setOnScreen (bool onScreen);
+
+    /** The search box: in the library mode only, and there not while off the screen. */
+    std::unique_ptr<vandrell::ui::TextInput> searchField;
     vandrell::ui::IconButton refreshButton;
     vandrell::ui::HubButton updateAllButton;
     juce::Viewport viewport;
@@ -113,6 +120,8 @@ private:
 
     /** The title, the summary and the chips, in the header's area at x, top, w wide, hh high. */
     void paintHeader (juce::Graphics& g, float x, float top, float w, float hh);
+
+    void makeSearchField();
 
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
@@ -128,6 +137,7 @@ private:
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> chipRects;
     juce::String hoveredChip;
     juce::String lastHeader;
+    juce::String searchText; // while the search field is gone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryView)
 };

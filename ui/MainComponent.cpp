@@ -26,7 +26,7 @@ struct NavItem
 } // namespace
 
 MainComponent::MainComponent (hub::Hub& h)
-    : hub (h), signIn (h), library (h, LibraryView::Mode::library, [this] (const juce::String& code)
+    : hub (h), library (h, LibraryView::Mode::library, [this] (const juce::String& code)
                                     { showProduct (code); })
     , updates (h, LibraryView::Mode::updates, [this] (const juce::String& code)
                { showProduct (code); })
@@ -52,7 +52,6 @@ MainComponent::MainComponent (hub::Hub& h)
     setWantsKeyboardFocus (true);
     setTitle (tr ("Vandrell Audio Manager"));
 
-    addAndMakeVisible (signIn);
     addAndMakeVisible (library);
     addAndMakeVisible (updates);
     addAndMakeVisible (account);
@@ -87,7 +86,13 @@ void MainComponent::refreshFromHub()
 {
     const auto in = signedIn();
 
-    signIn.setVisible (! in);
+    if (in)
+        signIn.reset();
+    else if (signIn == nullptr)
+    {
+        signIn = std::make_unique<SignInView> (hub);
+        addAndMakeVisible (*signIn, 0);
+    }
     library.setVisible (in && page == Page::library);
     updates.setVisible (in && page == Page::updates);
     account.setVisible (in && page == Page::account);
@@ -149,6 +154,12 @@ void MainComponent::setPage (Page newPage)
     refreshFromHub();
 }
 
+void MainComponent::setOnScreen (bool onScreen)
+{
+    library.setOnScreen (onScreen);
+    updates.setOnScreen (onScreen);
+}
+
 void MainComponent::showProduct (const juce::String& productCode)
 {
     panel.show (productCode);
@@ -171,7 +182,8 @@ void MainComponent::resized()
     const auto bounds = getLocalBounds();
     const auto sw = (int) sidebarWidth();
     const auto content = bounds.withTrimmedLeft (sw);
-    signIn.setBounds (bounds);
+    if (signIn != nullptr)
+        signIn->setBounds (bounds);
     for (auto* view : { (juce::Component*) &library, (juce::Component*) &updates, (juce::Component*) &account, (juce::Component*) &settings, (juce::Component*) &panel })
         view->setBounds (content);
     dialog.setBounds (bounds);

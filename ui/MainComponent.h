@@ -10,6 +10,7 @@
 #include "ui/SignInView.h"
 #include "ui/Toasts.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     /** The page shown beside the sidebar (while signed in). */
     Page currentPage() const noexcept { return page; }
 
+    /** Told by the window when it goes off the screen into the menu bar and when it comes
+        back: the views let go of what would keep waking the manager meanwhile. */
+    void setOnScreen (bool onScreen);
+
     /** Opens the product panel on a product, under the toasts. */
     void showProduct (const juce::String& productCode);
 
@@ -61,8 +66,11 @@ public:
     /** The hit areas of the sidebar items from the last paint. */
     const std::vector<std::pair<Page, juce::Rectangle<float>>>& navigationRects() const noexcept { return navRects; }
 
+    /** The sign-in screen, while nobody is signed in; else there is none (its text fields
+        would keep the framework polling the mouse while the manager sits in the menu bar). */
+    SignInView* getSignIn() noexcept { return signIn.get(); }
+
     /** The views, the overlays and the sidebar's update button, for the window and tests. */
-    SignInView& getSignIn() noexcept { return signIn; }
     LibraryView& getLibrary() noexcept { return library; }
     LibraryView& getUpdates() noexcept { return updates; }
     AccountView& getAccount() noexcept { return account; }
@@ -101,7 +109,7 @@ private:
 
     hub::Hub& hub;
     Page page = Page::library;
-    SignInView signIn;
+    std::unique_ptr<SignInView> signIn;
     LibraryView library;
     LibraryView updates;
     AccountView account;

@@ -113,8 +113,11 @@ TEST (InstanceChannel, HandsALaterStartOverAndSleepsUntilTheNextOne)
     hub::platform::host::InstanceChannel channel ([&] (const juce::String& line) { received.add (line); });
     ASSERT_TRUE (channel.isListening());
 
-    const auto listeners = threadsNamed ("Hub instances");
+    // The listener names itself once it runs; then it settles into its wait.
+    juce::Array<pid_t> listeners;
+    vandrell::test::pumpUntil ([&] { return (listeners = threadsNamed ("Hub instances")).size() == 1; }, 5000);
     ASSERT_EQ (listeners.size(), 1);
+    juce::Thread::sleep (100);
     for (auto woken : wakeUpsOverASecond (listeners))
         EXPECT_EQ (woken, 0);
 

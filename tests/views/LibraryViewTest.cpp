@@ -73,7 +73,7 @@ struct RepaintRecorder final : juce::CachedComponentImage
 /** Types into the search field and lets its change message arrive. */
 void search (LibraryView& view, const juce::String& text)
 {
-    view.searchField.setText (text, true);
+    view.searchField->setText (text, true);
     vandrell::test::pumpFor (30);
 }
 
@@ -225,7 +225,7 @@ TEST (LibraryView, LoadingAndOfflineStates)
     view.update();
     EXPECT_FALSE (spinner->isVisible());
     EXPECT_EQ (view.viewport.getY(), 168 + 38);
-    EXPECT_EQ (view.searchField.getY(), 38 + 36);
+    EXPECT_EQ (view.searchField->getY(), 38 + 36);
     image = vandrell::test::render (view);
     EXPECT_GT (vandrell::test::countNear (image, colour::bg.overlaidWith (colour::amber.withAlpha (0.1f)).overlaidWith (colour::amber.withAlpha (0.35f)), { 0, 37, 300, 1 }, 12), 250);
     vandrell::test::keepShot (image, "library-offline-en");

@@ -61,6 +61,15 @@ int runningTimers (juce::Component& root)
     return running;
 }
 
+/** The text fields under root: each keeps the framework polling the mouse position. */
+int textFields (juce::Component& root)
+{
+    int fields = dynamic_cast<juce::TextEditor*> (&root) != nullptr ? 1 : 0;
+    for (auto* child : root.getChildren())
+        fields += textFields (*child);
+    return fields;
+}
+
 class MainComponentTest : public ::testing::Test
 {
 protected:
@@ -143,9 +152,8 @@ TEST_F (MainComponentTest, TheSidebarIs248WideOrTheWholeWindowBelowThat)
     EXPECT_TRUE (vandrell::test::near (image.getPixelAt (247, 400), colour::line, 6));
     EXPECT_EQ (main.getLibrary().getBounds(), juce::Rectangle<int> (248, 0, 1240 - 248, 820));
     EXPECT_EQ (main.getPanel().getBounds(), main.getLibrary().getBounds());
-    EXPECT_EQ (main.getSignIn().getBounds(), main.getLocalBounds());
     EXPECT_TRUE (main.getLibrary().isVisible());
-    EXPECT_FALSE (main.getSignIn().isVisible());
+    EXPECT_EQ (main.getSignIn(), nullptr);
     main.setSize (200, 820);
     EXPECT_EQ (main.getLibrary().getWidth(), 0);
     main.setSize (1240, 820);
@@ -180,7 +188,9 @@ TEST_F (MainComponentTest, ClickingAnItemShowsItsPageAndTheNavigationFollowsWhat
     main.refreshFromHub();
     main.mouseUp (vandrell::test::mouseAt (main, main.navigationRects()[3].second.getCentre()));
     EXPECT_EQ (main.currentPage(), Page::account);
-    EXPECT_TRUE (main.getSignIn().isVisible());
+    ASSERT_NE (main.getSignIn(), nullptr);
+    EXPECT_TRUE (main.getSignIn()->isVisible());
+    EXPECT_EQ (main.getSignIn()->getBounds(), main.getLocalBounds());
     EXPECT_FALSE (main.getAccount().isVisible());
 }
 
@@ -358,7 +368,7 @@ TEST_F (MainComponentTest, NoTimerOfAnyViewRunsWhileTheWindowIsHidden)
     task.state = hub::Task::verifying;
     hub.tasks["u0"] = task;
     hub.sendChangeMessage();
-    main.getLibrary().searchField.setText ("u", true);
+    main.getLibrary().searchField->setText ("u", true);
     main.showProduct ("u0");
     vandrell::test::render (main);
     vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 2000);
@@ -369,7 +379,9 @@ TEST_F (MainComponentTest, NoTimerOfAnyViewRunsWhileTheWindowIsHidden)
     ASSERT_TRUE (library.getCards()[0]->primaryButton.isBusy());
     ASSERT_EQ (main.getPanel().shownCode(), "u0");
 
-    // The component is on no window, as in a window closed to the menu bar; each page in turn.
+    // The component is on no window and told it is off the screen, as the window does when
+    // it goes to the menu bar; each page in turn.
+    main.setOnScreen (false);
     for (const auto page : { Page::library, Page::updates, Page::account, Page::settings })
     {
         main.setPage (page);
@@ -377,7 +389,18 @@ TEST_F (MainComponentTest, NoTimerOfAnyViewRunsWhileTheWindowIsHidden)
         vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 2000);
         EXPECT_EQ (vandrell::ui::AnimationTimer::tickingCount(), 0) << (int) page;
         EXPECT_EQ (runningTimers (main), 0) << (int) page;
+        EXPECT_EQ (textFields (main), 0) << (int) page;
+        EXPECT_EQ (library.visibleProducts().size(), 1) << "the search is kept";
     }
+
+    // Back on the screen, the search box returns with its search, where it was.
+    main.setPage (Page::library);
+    main.setOnScreen (true);
+    ASSERT_NE (library.searchField, nullptr);
+    EXPECT_EQ (library.searchField->getText(), "u");
+    EXPECT_TRUE (library.searchField->isShowing() || ! main.isShowing());
+    EXPECT_FALSE (library.searchField->getBounds().isEmpty());
+    EXPECT_EQ (textFields (main), 1);
 
     // Signed out, the sign-in page's fields likewise.
     hub.phase = hub::Hub::Phase::signedOut;
