@@ -149,6 +149,11 @@ CodeEntry::CodeEntry()
 
 CodeEntry::~CodeEntry()
 {
+    // The entry can go while its field has the focus (the sign-in page goes once signed in).
+    // Let the focus go now, while the blink timer exists: the field gives it away as it is
+    // destroyed too, and telling this entry so then would restart the timer already gone.
+    if (editor.hasKeyboardFocus (false))
+        editor.giveAwayKeyboardFocus();
     editor.removeListener (this);
 }
 
