@@ -4,7 +4,13 @@
 #include <VandrellUiAssets.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+
+#if JUCE_LINUX
+ #include <sys/mman.h>
+ #include <unistd.h>
+#endif
 #include <cmath>
 
 namespace vandrell::ui
@@ -24,7 +30,26 @@ struct TypefaceSet
         };
 
         for (size_t i = 0; i < faces.size(); ++i)
+        {
             faces[i] = juce::Typeface::createSystemTypefaceFor (data[i].first, (size_t) data[i].second);
+            releaseProgramPages (data[i].first, (size_t) data[i].second);
+        }
+    }
+
+    /** The framework keeps its own copy of an embedded typeface, and the program's pages of
+        it (1.2 MB for the five) are never read again; the system may take them back, and
+        would read them from the program file again if they ever were. */
+    static void releaseProgramPages (const char* bytes, size_t size)
+    {
+#if JUCE_LINUX
+        const auto page = (uintptr_t) sysconf (_SC_PAGESIZE);
+        const auto begin = ((uintptr_t) bytes + page - 1) & ~(page - 1);
+        const auto end = ((uintptr_t) bytes + size) & ~(page - 1);
+        if (end > begin)
+            madvise (reinterpret_cast<void*> (begin), end - begin, MADV_DONTNEED);
+#else
+        juce::ignoreUnused (bytes, size);
+#endif
     }
 
     std::array<juce::Typeface::Ptr, 5> faces;
