@@ -73,7 +73,7 @@ target_link_libraries (vandrell_artwork PRIVATE vandrell_juce vandrell_warnings)
 set_target_properties (vandrell_artwork PROPERTIES OUTPUT_NAME "vandrell-artwork")
 
 set (VANDRELL_ARTWORK_DIR "${CMAKE_CURRENT_BINARY_DIR}/artwork")
-add_custom_command (OUTPUT "${VANDRELL_ARTWORK_DIR}/logo.png" "${VANDRELL_ARTWORK_DIR}/icon.png"
+add_custom_command (OUTPUT "${VANDRELL_ARTWORK_DIR}/logo.png" "${VANDRELL_ARTWORK_DIR}/icon.png" "${VANDRELL_ARTWORK_DIR}/icon-128.png"
     COMMAND vandrell_artwork "${VANDRELL_FONT_DIR}" "${VANDRELL_ARTWORK_DIR}"
     DEPENDS vandrell_artwork
         "${VANDRELL_FONT_DIR}/BarlowSemiCondensed-Medium.ttf"
@@ -86,8 +86,10 @@ vandrell_add_binary_data (VandrellUiAssets VandrellUiAssets VandrellUiAssets.h
     ${VANDRELL_FONT_PATHS}
     "${VANDRELL_ARTWORK_DIR}/logo.png")
 
+# The views draw the icon at 64 x 64 at most; the bundle's 512 x 512 one stays out of the
+# program, where it cost a megabyte and milliseconds to decode for the menu-bar icon.
 vandrell_add_binary_data (HubAssets HubAssets HubAssets.h
-    "${VANDRELL_ARTWORK_DIR}/icon.png")
+    "${VANDRELL_ARTWORK_DIR}/icon-128.png")
 
 # appIcon() hands out the manager's icon, so the toolkit carries HubAssets as well; the
 # toolkit's target is made after this file, hence the deferred call.

@@ -334,7 +334,7 @@ juce::Image logo()
 
 juce::Image appIcon()
 {
-    static const auto image = juce::ImageFileFormat::loadFrom (HubAssets::icon_png, HubAssets::icon_pngSize);
+    static const auto image = juce::ImageFileFormat::loadFrom (HubAssets::icon128_png, HubAssets::icon128_pngSize);
     return image;
 }
 } // namespace vandrell::ui

@@ -124,6 +124,6 @@ void drawPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& 
 /** The maker's wordmark (1781 x 369). */
 juce::Image logo();
 
-/** The manager's application icon (512 x 512). */
+/** The manager's application icon, 128 x 128: twice the largest size it is drawn at. */
 juce::Image appIcon();
 } // namespace vandrell::ui

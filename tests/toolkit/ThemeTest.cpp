@@ -103,13 +103,13 @@ TEST (Theme, PillWidthMeasuresTheUpperCaseLabelPlusPadding)
 TEST (Theme, EmbeddedImagesHaveTheirSizes)
 {
     EXPECT_EQ (ui::logo().getBounds(), juce::Rectangle<int> (424, 88));
-    EXPECT_EQ (ui::appIcon().getBounds(), juce::Rectangle<int> (512, 512));
+    EXPECT_EQ (ui::appIcon().getBounds(), juce::Rectangle<int> (128, 128));
 
     // Both carry artwork, with transparent surroundings.
     const auto icon = ui::appIcon();
     EXPECT_EQ (icon.getPixelAt (2, 2).getAlpha(), 0);
-    EXPECT_EQ (icon.getPixelAt (256, 256).getAlpha(), 255);
-    EXPECT_TRUE (near (icon.getPixelAt (256, 256), ui::colour::copper, 60));
+    EXPECT_EQ (icon.getPixelAt (64, 64).getAlpha(), 255);
+    EXPECT_TRUE (near (icon.getPixelAt (64, 64), ui::colour::copper, 60));
 }
 
 class DrawImageFit : public ::testing::Test

@@ -3,7 +3,8 @@
 //
 //     vandrell-artwork FONT_DIR OUTPUT_DIR
 //
-// writes OUTPUT_DIR/logo.png (424 x 88) and OUTPUT_DIR/icon.png (512 x 512).
+// writes OUTPUT_DIR/logo.png (424 x 88), OUTPUT_DIR/icon.png (512 x 512, the bundle's) and
+// OUTPUT_DIR/icon-128.png (the one the views draw, at most 64 x 64: twice that size).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -194,7 +195,8 @@ int main (int argc, char** argv)
     }
 
     if (! writePng (drawLogo (strong, light), output.getChildFile ("logo.png"))
-        || ! writePng (drawIcon(), output.getChildFile ("icon.png")))
+        || ! writePng (drawIcon(), output.getChildFile ("icon.png"))
+        || ! writePng (drawIcon().rescaled (128, 128, juce::Graphics::highResamplingQuality), output.getChildFile ("icon-128.png")))
     {
         std::cerr << "vandrell-artwork: cannot write into " << output.getFullPathName() << "\n";
         return 1;
