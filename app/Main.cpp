@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
@@ -27,6 +31,12 @@ int main (int argc, char* argv[])
     for (const auto& argument : arguments)
         pointers.push_back (argument.c_str());
     pointers.push_back (nullptr);
+
+#if defined(__GLIBC__)
+    // Each thread that allocates would get a heap of its own, each keeping what it freed; a
+    // handful of workers share one instead.
+    mallopt (M_ARENA_MAX, 2);
+#endif
 
     // Every text is drawn in the embedded typefaces; an empty folder of our own spares the
     // start a read of every font on the system.
