@@ -1,7 +1,8 @@
 // A large library against one 60 Hz frame (16.7 ms), with Google Benchmark. The counter
 // "of_a_frame" is the time of one call as a share of a frame: below 1 fits in one.
 //
-//   receipt scan, worker          reading and parsing 1,000 receipts, as the scan's thread does
+//   receipt scan, worker          reading and parsing 1,000 receipts, as the scan's thread does,
+//                                 against the same files listed and read with the framework's calls
 //   receipt scan, message thread  what the message thread spends per background scan of those
 //                                 receipts against 2,000 products: starting the scan, taking its
 //                                 result and attaching it (its own CPU time: it sleeps while the
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace
 {
@@ -108,6 +110,26 @@ void receiptScanWorker (benchmark::State& state)
     const ReceiptFolder receipts;
     size_t found = 0;
     timed (state, [&] { found = hub::receipts::scan ({ receipts.folder }, { receipts.folder }).size(); });
+    state.counters["receipts"] = (double) found;
+}
+
+// The same folder listed and read with the framework's own calls (and one stat per file, to
+// refuse what is no receipt), parsed the same way: the scan's earlier reading, which its own
+// listing and reading are measured against.
+void receiptScanWorkerFrameworkReading (benchmark::State& state)
+{
+    const ReceiptFolder receipts;
+    size_t found = 0;
+    timed (state, [&]
+           {
+               hub::receipts::ReceiptMap map;
+               auto files = receipts.folder.findChildFiles (juce::File::findFiles, false, "*.json");
+               files.sort();
+               for (const auto& file : files)
+                   if (struct stat info {}; ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= 1024 * 1024)
+                       if (auto r = hub::receipts::parseText (file.loadFileAsString(), { receipts.folder }, hub::Receipt::Source::file))
+                           map.emplace (r->product, std::move (*r));
+               found = map.size(); });
     state.counters["receipts"] = (double) found;
 }
 
@@ -197,6 +219,7 @@ int main (int argc, char** argv)
     catalogAnswer = hub::security::parseJson (juce::File (juce::String::fromUTF8 (argv[1])).loadFileAsString())["catalog"];
 
     benchmark::RegisterBenchmark ("receipt scan, worker, 1000 receipts", receiptScanWorker)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("receipt scan, worker, framework's reading (baseline)", receiptScanWorkerFrameworkReading)->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("receipt scan, message thread, 1000 receipts, 2000 products, changed", receiptScanMessageThread)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("receipt scan, message thread, 1000 receipts, 2000 products, unchanged", receiptScanMessageThread)->Arg (0)->UseManualTime()->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("receipt scan at start-up (message thread), 1000 receipts", receiptScanAtStartUp)->Unit (benchmark::kMillisecond);

@@ -4,7 +4,13 @@
 #include "platform/Security.h"
 #include "platform/Versions.h"
 
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace hub::receipts
 {
@@ -25,14 +31,87 @@ bool isInsideOneOf (const juce::File& file, const juce::Array<juce::File>& roots
     return false;
 }
 
-bool isReadableReceiptFile (const juce::File& file)
+bool isReceiptSized (const struct stat& info)
 {
+    return S_ISREG (info.st_mode) && info.st_size <= maximumReceiptSize;
+}
+
+// The text of a receipt file, in a handful of system calls: a thousand receipts are read at
+// a time, and the framework's own file reading checks and stats each file several times.
+// The path is taken relative to the open folder (AT_FDCWD for the current one), so that a
+// scan does not walk the whole path again for every file.
+std::optional<juce::String> readReceiptText (int folder, const char* path)
+{
+    // Look before opening: merely opening a device can make it do something.
     struct stat info
     {
     };
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-    return S_ISREG (info.st_mode) && info.st_size <= maximumReceiptSize;
+    if (::fstatat (folder, path, &info, 0) != 0 || ! isReceiptSized (info))
+        return std::nullopt;
+
+    // Never blocks on a fifo swapped in since, and the check is made again on what was opened.
+    const int fd = ::openat (folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::String> text;
+    if (::fstat (fd, &info) == 0 && isReceiptSized (info))
+    {
+        // Room for one byte more than the file holds, so that one read usually ends it; a
+        // file that grew since is followed up to one byte past the limit, which refuses it.
+        juce::MemoryBlock data ((size_t) info.st_size + 1);
+        size_t total = 0;
+
+        for (;;)
+        {
+            if (total == data.getSize())
+                data.setSize (juce::jmin (data.getSize() * 2, (size_t) maximumReceiptSize + 1));
+
+            const auto n = ::read (fd, static_cast<char*> (data.getData()) + total, data.getSize() - total);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            total += (size_t) n;
+            if (total > (size_t) maximumReceiptSize)
+                break;
+        }
+
+        if (total <= (size_t) maximumReceiptSize)
+            text = juce::String::createStringFromData (data.getData(), (int) total);
+    }
+
+    ::close (fd);
+    return text;
+}
+
+/** An open receipt folder and the names of its "*.json" entries, in order of name. */
+struct ReceiptFolderListing
+{
+    std::unique_ptr<DIR, int (*) (DIR*)> dir { nullptr, ::closedir };
+    juce::StringArray names;
+};
+
+// Lists as the framework would (any case of the extension, hidden entries too); directories
+// among them fail the later regular-file check. Listing with the framework costs a stat and
+// an access per entry, and sorting whole paths compares the folder's path over and over.
+ReceiptFolderListing listReceiptFolder (const juce::File& folder)
+{
+    ReceiptFolderListing listing;
+    listing.dir.reset (::opendir (folder.getFullPathName().toRawUTF8()));
+    if (listing.dir == nullptr)
+        return listing;
+
+    while (const auto* entry = ::readdir (listing.dir.get()))
+    {
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        if (! name.containsOnly (".") && ::fnmatch ("*.json", entry->d_name, FNM_CASEFOLD) == 0)
+            listing.names.add (name);
+    }
+
+    // The order of the whole paths: the folder's part is the same for all of them.
+    listing.names.sort (! juce::File::areFileNamesCaseSensitive());
+    return listing;
 }
 
 juce::File absoluteFile (const juce::String& path)
@@ -108,10 +187,11 @@ std::optional<Receipt> parse (const juce::File& file)
 
 std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::File>& allowedRoots)
 {
-    if (! isReadableReceiptFile (file))
+    const auto text = readReceiptText (AT_FDCWD, file.getFullPathName().toRawUTF8());
+    if (! text)
         return std::nullopt;
 
-    auto receipt = parseText (file.loadFileAsString(), allowedRoots, Receipt::Source::file);
+    auto receipt = parseText (*text, allowedRoots, Receipt::Source::file);
     if (receipt)
         receipt->file = file;
     return receipt;
@@ -127,20 +207,26 @@ ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
     for (const auto& folder : folders)
     {
         // Name order, so that a tie between equal versions is decided the same way every time.
-        auto candidates = folder.findChildFiles (juce::File::findFiles, false, "*.json");
-        candidates.sort();
+        const auto listing = listReceiptFolder (folder);
+        const auto prefix = folder.getFullPathName() + "/";
 
-        for (const auto& candidate : candidates)
+        for (const auto& name : listing.names)
         {
             if (shouldStop && shouldStop())
                 return found;
 
+            const auto candidate = juce::File::createFileWithoutCheckingPath (prefix + name);
             if (needsTrustedOwner && ! platform::isOwnedByTrustedAccount (candidate))
                 continue;
 
-            auto receipt = parse (candidate, allowedRoots);
+            const auto text = readReceiptText (::dirfd (listing.dir.get()), name.toRawUTF8());
+            if (! text)
+                continue;
+
+            auto receipt = parseText (*text, allowedRoots, Receipt::Source::file);
             if (! receipt)
                 continue;
+            receipt->file = candidate;
 
             if (needsTrustedOwner && candidate.getFileNameWithoutExtension() != receipt->product)
                 continue;

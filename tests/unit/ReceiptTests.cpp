@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using hub::Receipt;
@@ -154,6 +157,41 @@ TEST_F (ReceiptFolders, BadFilesAreSkippedSilently)
     const auto found = hub::receipts::scanFolders ({ machine, root.getChildFile ("missing") }, {}, false);
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ (found.count ("pro-amp"), 1u);
+}
+
+TEST_F (ReceiptFolders, TakesEveryKindOfJsonNameAndNeverBlocksOrReadsTooMuch)
+{
+    write (machine, "UPPER.JSON", "upper", "1.0");
+    write (machine, ".hidden.json", "hidden", "1.0");
+    write (root.getChildFile ("elsewhere"), "target.json", "linked", "1.0");
+    ASSERT_EQ (symlink (root.getChildFile ("elsewhere/target.json").getFullPathName().toRawUTF8(), machine.getChildFile ("link.json").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("/nowhere/at/all.json", machine.getChildFile ("dangling.json").getFullPathName().toRawUTF8()), 0);
+    // A fifo would hold a reading scan for ever; the scan must go past it.
+    ASSERT_EQ (mkfifo (machine.getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    // Sound JSON, but padded past the megabyte a receipt may take.
+    machine.getChildFile ("big.json").replaceWithText (R"({"product":"big","version":"1.0"})" + juce::String::repeatedString (" ", 1024 * 1024));
+    machine.getChildFile ("..json").replaceWithText (R"({"product":"dots","version":"1.0"})");
+
+    const auto found = hub::receipts::scanFolders ({ machine }, {}, false);
+    EXPECT_EQ (found.count ("upper"), 1u);
+    EXPECT_EQ (found.count ("hidden"), 1u);
+    ASSERT_EQ (found.count ("linked"), 1u);
+    EXPECT_EQ (found.at ("linked").file, machine.getChildFile ("link.json")) << "the receipt is where it was found";
+    EXPECT_EQ (found.count ("big"), 0u);
+    EXPECT_EQ (found.count ("dots"), 1u);
+    EXPECT_EQ (found.size(), 4u);
+}
+
+TEST_F (ReceiptFolders, AStopCheckEndsTheScanBetweenFiles)
+{
+    for (int i = 0; i < 5; ++i)
+        write (machine, "p" + juce::String (i) + ".json", "p" + juce::String (i), "1.0");
+
+    int asked = 0;
+    const auto found = hub::receipts::scanFolders ({ machine }, {}, false, [&asked]
+                                                   { return ++asked > 2; });
+    EXPECT_EQ (found.size(), 2u);
+    EXPECT_EQ (found.count ("p0") + found.count ("p1"), 2u) << "in order of name";
 }
 
 TEST_F (ReceiptFolders, TrustedOwnerModeWantsTheFileNamedAfterTheCode)
