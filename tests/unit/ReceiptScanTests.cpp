@@ -86,11 +86,13 @@ TEST (ReceiptScan, ABackgroundScanIsAppliedLaterOnTheMessageThreadAndTicksNeverS
     vandrell::test::TempHome home;
     HeldReader held;
     hub::Hub hub (std::make_unique<vandrell::test::FakeSessionStore>());
-    hub::Product alpha;
-    alpha.code = "alpha";
-    hub.products = { alpha };
+    // A code of its own: the machine folder is shared with tests running alongside.
+    const juce::String code = "scan-probe";
+    hub::Product probe;
+    probe.code = code;
+    hub.products = { probe };
 
-    held.answer["alpha"] = receiptOf ("alpha", "2.0");
+    held.answer[code] = receiptOf (code, "2.0");
     hub.receiptReader = held.reader();
 
     bool thenRan = false;
@@ -98,7 +100,7 @@ TEST (ReceiptScan, ABackgroundScanIsAppliedLaterOnTheMessageThreadAndTicksNeverS
     hub.rescanInBackground ([&]
                             {
                                 thenRan = juce::MessageManager::getInstance()->isThisTheMessageThread();
-                                attachedWhenThenRan = hub.product ("alpha")->receipt.has_value(); });
+                                attachedWhenThenRan = hub.product (code)->receipt.has_value(); });
     ASSERT_TRUE (held.started.wait (10000));
 
     // Ticks while the scan is held: none starts another one.
@@ -108,9 +110,11 @@ TEST (ReceiptScan, ABackgroundScanIsAppliedLaterOnTheMessageThreadAndTicksNeverS
         hub.timerCallback();
     }
     EXPECT_EQ (held.calls.load(), 1);
-    EXPECT_TRUE (hub.receipts.empty()) << "nothing is applied before the result is back";
+    EXPECT_EQ (hub.receipts.count (code), 0u) << "nothing is applied before the result is back";
+    EXPECT_FALSE (hub.product (code)->receipt.has_value());
 
     ChangeLog changes (hub);
+    changes.code = code;
     held.release.signal();
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! hub.isScanningReceipts(); }));
@@ -119,8 +123,8 @@ TEST (ReceiptScan, ABackgroundScanIsAppliedLaterOnTheMessageThreadAndTicksNeverS
     EXPECT_EQ (held.calls.load(), 1);
     EXPECT_TRUE (thenRan);
     EXPECT_TRUE (attachedWhenThenRan);
-    EXPECT_EQ (hub.receipts.count ("alpha"), 1u);
-    EXPECT_EQ (hub.product ("alpha")->receipt->version, "2.0");
+    EXPECT_EQ (hub.receipts.size(), 1u);
+    EXPECT_EQ (hub.product (code)->receipt->version, "2.0");
     EXPECT_EQ (changes.states, juce::StringArray ("no task, 2.0"));
 
     // The same receipts again change nothing, so the library is not rebuilt every half minute.
