@@ -129,16 +129,24 @@ std::optional<Receipt> parseText (const juce::String& text,
     if (object == nullptr)
         return std::nullopt;
 
+    // Made once: each name turned into an identifier is looked up in the framework's shared
+    // pool under its lock, which a scan of a thousand receipts would do thousands of times.
+    static const struct
+    {
+        juce::Identifier product { "product" }, name { "name" }, version { "version" }, installedAt { "installed_at" },
+            uninstall { "uninstall" }, components { "components" };
+    } keys;
+
     Receipt receipt;
     receipt.source = source;
-    receipt.product = json["product"].toString().trim();
-    receipt.name = json["name"].toString();
-    receipt.version = json["version"].toString().trim();
-    receipt.installedAt = json["installed_at"].toString();
+    receipt.product = json[keys.product].toString().trim();
+    receipt.name = json[keys.name].toString();
+    receipt.version = json[keys.version].toString().trim();
+    receipt.installedAt = json[keys.installedAt].toString();
 
     if (source == Receipt::Source::file || source == Receipt::Source::machineRegistry)
     {
-        const auto uninstall = json["uninstall"].toString();
+        const auto uninstall = json[keys.uninstall].toString();
         if (uninstall.isNotEmpty())
             if (const auto file = absoluteFile (uninstall); file != juce::File() && isInsideOneOf (file, allowedRoots))
                 receipt.uninstaller = file;
@@ -150,7 +158,7 @@ std::optional<Receipt> parseText (const juce::String& text,
         if (! security::isValidVersion (receipt.version))
             return std::nullopt;
     }
-    else if (auto* components = json["components"].getDynamicObject())
+    else if (auto* components = json[keys.components].getDynamicObject())
     {
         for (const auto& member : components->getProperties())
         {
