@@ -2,7 +2,11 @@
 
 #include <openssl/evp.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hub::platform
 {
@@ -11,6 +15,16 @@ namespace
 // Large enough that the system calls cost nothing beside the hashing, small enough to stay
 // in the processor's caches between the read and the hash.
 constexpr size_t readSize = 1024 * 1024;
+
+struct OpenFile
+{
+    const int fd;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+};
 } // namespace
 
 void Sha256::ContextDeleter::operator() (evp_md_ctx_st* c) const
@@ -60,19 +74,21 @@ FileDigest sha256OfFile (const juce::File& file, const std::atomic<bool>& stop)
 {
     const auto path = file.getFullPathName();
 
-    // Only a regular file: a pipe or a device at this path would block the reader or never end.
-    std::error_code error;
-    const auto status = std::filesystem::status (path.toStdString(), error);
+    // Opened without waiting and only then looked at: a pipe or a device swapped in at this
+    // path after a look would block the reader in open() or never end; a regular file
+    // reads the same either way.
+    const OpenFile opened { ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+    const auto fd = opened.fd;
 
-    if (! std::filesystem::exists (status))
-        return { {}, "The file does not exist: " + path };
+    if (fd < 0)
+        return { {}, (errno == ENOENT ? "The file does not exist: " : "The file could not be opened: ") + path + " (" + juce::String (std::strerror (errno)) + ")" };
 
-    if (! std::filesystem::is_regular_file (status))
+    struct stat info
+    {
+    };
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
         return { {}, "Not a regular file: " + path };
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return { {}, "The file could not be opened: " + path + " (" + stream.getStatus().getErrorMessage() + ")" };
 
     juce::HeapBlock<char> buffer (readSize);
     Sha256 digest;
@@ -82,14 +98,19 @@ FileDigest sha256OfFile (const juce::File& file, const std::atomic<bool>& stop)
         if (stop.load())
             return { {}, "The digest was stopped: " + path };
 
-        const auto got = stream.read (buffer.get(), (int) readSize);
-        if (got <= 0)
+        const auto got = ::read (fd, buffer.get(), readSize);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return { {}, "The file could not be read: " + path + " (" + juce::String (std::strerror (errno)) + ")" };
+
+        if (got == 0)
             break;
+
         digest.update (buffer.get(), (size_t) got);
     }
-
-    if (stream.getStatus().failed())
-        return { {}, "The file could not be read: " + path + " (" + stream.getStatus().getErrorMessage() + ")" };
 
     auto hex = digest.finishHex();
     if (hex.isEmpty())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,73 @@ TEST (Digest, filesThatCannotBeReadAreClearFailures)
         EXPECT_TRUE (result.sha256.isEmpty());
         EXPECT_TRUE (result.error.contains (file.getFullPathName())) << result.error;
     }
+}
+
+TEST (Digest, aPipeSwappedInAfterALookNeverHoldsTheReader)
+{
+    // Someone swaps a pipe and the real file at the path in turn: each digest must answer at
+    // once, with the file's digest or a refusal, never wait in open() for a writer that never
+    // comes.
+    TempFolder temp;
+    const auto target = temp / "Package.pkg", real = temp / "real", pipe = temp / "pipe";
+    ASSERT_TRUE (real.replaceWithText ("the package"));
+    ASSERT_TRUE (real.copyFileTo (target));
+    const auto expected = sha256OfFile (real).sha256;
+
+    // One pipe, linked in again each time, so a reader it holds can be let go at the end.
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> swapping { true };
+    std::thread swapper ([&]
+                         {
+                             const auto t = target.getFullPathName().toStdString(), r = real.getFullPathName().toStdString(), p = pipe.getFullPathName().toStdString();
+                             while (swapping)
+                             {
+                                 for (const auto& from : { p, r })
+                                 {
+                                     ::link (from.c_str(), (from + ".next").c_str());
+                                     ::rename ((from + ".next").c_str(), t.c_str());
+                                     std::this_thread::sleep_for (std::chrono::microseconds (300));
+                                 }
+                             } });
+
+    std::atomic<int> done { 0 }, refused { 0 }, wrong { 0 };
+    std::atomic<bool> finished { false };
+    std::thread reader ([&]
+                        {
+                            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+                            while (std::chrono::steady_clock::now() < until)
+                            {
+                                const auto result = sha256OfFile (target);
+                                ++(result.ok() ? done : refused);
+                                if (result.ok() && result.sha256 != expected)
+                                    ++wrong;
+                            }
+                            finished = true; });
+
+    // A reader held in open() shows as no progress for a second; a writer lets it go.
+    int last = -1;
+    bool held = false;
+    while (! finished && ! held)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        const int now = done + refused;
+        held = now == last && ! finished;
+        last = now;
+    }
+    swapping = false;
+    swapper.join();
+    for (int i = 0; i < 50 && held; ++i)
+    {
+        const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close (fd);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    reader.join();
+
+    EXPECT_FALSE (held) << "a digest waited in open() for a writer";
+    EXPECT_GT (done + refused, 100);
+    EXPECT_EQ (wrong, 0);
 }
 
 TEST (Digest, aStoppedDigestGivesUpWithoutReadingTheRest)
