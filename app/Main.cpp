@@ -36,6 +36,10 @@ int main (int argc, char* argv[])
     // Each thread that allocates would get a heap of its own, each keeping what it freed; a
     // handful of workers share one instead.
     mallopt (M_ARENA_MAX, 2);
+    // Fixed limits: left to itself, the allocator raises both after the first large block
+    // it frees (a repaint's pixels), and then keeps megabytes of free heap top resident.
+    mallopt (M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt (M_TRIM_THRESHOLD, 512 * 1024);
 #endif
 
     // Every text is drawn in the embedded typefaces; an empty folder of our own spares the

@@ -176,6 +176,10 @@ void Hub::refresh()
                      lastSync = nowSeconds();
                  }
 
+                 // Once this answer is gone too (after this call), what it took to fetch,
+                 // read and save it is free.
+                 juce::MessageManager::callAsync ([] { platform::giveBackFreeMemory(); });
+
                  sendChangeMessage();
 
                  if (again)

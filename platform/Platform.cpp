@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 namespace hub::platform
 {
 namespace
@@ -94,6 +98,15 @@ juce::File launchAgentFile()
 }
 
 //==============================================================================
+void giveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    // Also releases the free pages inside every heap, not only what lies at its top.
+    malloc_trim (0);
+#endif
+    // The system allocator on the Mac returns free pages by itself.
+}
+
 bool replaceFileText (const juce::File& file, const juce::String& text)
 {
     if (! file.getParentDirectory().createDirectory())

@@ -62,6 +62,11 @@ juce::File launchAgentFile();
 */
 bool replaceFileText (const juce::File& file, const juce::String& text);
 
+/** Hands the pages the allocator holds free back to the system. A refresh frees a few MB
+    at once (the answer's text, its parsed tree, the TLS state of the connection) in the
+    middle of heaps that would otherwise keep them resident for as long as the manager runs. */
+void giveBackFreeMemory();
+
 /** Publishes the two folders in use for the maker's other software; the file is rewritten
     only when its text changes. A failed write is ignored (the next save tries again). */
 void writeLocations (const juce::File& vandrellFolder, const juce::File& vst3Folder);
