@@ -69,7 +69,12 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);
 
     window = std::make_unique<HubWindow> (*hub);
-    tray = std::make_unique<HubTray> (*hub, [this] { showMainWindow(); });
+    // Shown at once, the window paints while the menu-bar icon is made: the first paint
+    // waits for the window to be mapped anyway. Hidden, the icon is all there is to see.
+    if (request.background)
+        makeTray();
+    else
+        juce::MessageManager::callAsync ([this] { makeTray(); });
 
     if (! request.background)
         showMainWindow();
@@ -81,6 +86,13 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
         showMainWindow();
         hub->handleLink (request.link);
     }
+}
+
+void HubApplication::makeTray()
+{
+    // A quit before the message loop came to this leaves nothing to show an icon for.
+    if (hub != nullptr && tray == nullptr)
+        tray = std::make_unique<HubTray> (*hub, [this] { showMainWindow(); });
 }
 
 void HubApplication::showMainWindow()

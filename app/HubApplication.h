@@ -28,6 +28,8 @@ public:
 private:
     void startGui (const hub::security::StartRequest& request);
     void showMainWindow();
+    /** The menu-bar icon, once. */
+    void makeTray();
 
     vandrell::ui::LookAndFeel lookAndFeel;
     std::unique_ptr<juce::FileLogger> logger;

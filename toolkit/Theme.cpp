@@ -289,6 +289,18 @@ void drawImageFit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<
     if (cover)
         g.reduceClipRegion (area.toNearestInt());
     g.setOpacity (opacity);
+
+    // A picture already made at the size it is drawn (the picture cache's) is copied pixel for
+    // pixel at a whole physical pixel: resampling it would cost several times the copy and
+    // show no difference.
+    if (std::abs (physicalWidth - source.getWidth()) <= 1 && std::abs (physicalHeight - source.getHeight()) <= 1)
+    {
+        const auto left = std::round ((area.getCentreX() - drawnWidth / 2.0f) * physical);
+        const auto top = std::round ((area.getCentreY() - drawnHeight / 2.0f) * physical);
+        g.drawImageTransformed (source, juce::AffineTransform::translation (left, top).scaled (1.0f / physical));
+        return;
+    }
+
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (source,
                  juce::Rectangle<float> (drawnWidth, drawnHeight).withCentre (area.getCentre()),
