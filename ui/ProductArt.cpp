@@ -2,6 +2,9 @@
 
 #include "toolkit/Theme.h"
 
+#include <array>
+#include <cmath>
+
 namespace hub::ui
 {
 juce::String initialsOf (const juce::String& name)
@@ -22,6 +25,57 @@ juce::String initialsOf (const juce::String& name)
 
 namespace
 {
+/** Where the parts of the field lie, in the physical pixels of the field's image. */
+struct FieldShape
+{
+    float top, bottom;   // where the dark gradient starts and ends
+    juce::Point<float> centre;
+    float radius, alpha; // the glow
+};
+
+/** The dark field with the accent's glow, computed pixel by pixel for w by h physical pixels:
+    the vertical gradient, then the glow's three stops blended over it, as the renderer fills
+    them but in about two thirds of the time (the glow is a radial gradient over nearly every
+    pixel, the costliest fill there is). */
+juce::Image fieldImage (juce::Colour accent, int w, int h, const FieldShape& shape)
+{
+    juce::Image image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    const auto top = juce::Colour (0xff0f1217), bottom = juce::Colour (0xff090b0e);
+    const float cx = shape.centre.x, cy = shape.centre.y, radius = juce::jmax (1.0e-3f, shape.radius);
+    const float ar = accent.getFloatRed() * 255.0f, ag = accent.getFloatGreen() * 255.0f, ab = accent.getFloatBlue() * 255.0f;
+    const float inner = shape.alpha, middle = shape.alpha * 0.35f;
+
+    // The glow's strength by squared distance over the radius squared, so that no pixel needs
+    // a square root: fine enough steps that neighbouring pixels never differ by one.
+    constexpr int steps = 4096;
+    std::array<float, steps + 1> glow;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const auto d = std::sqrt ((float) i / (float) steps);
+        glow[(size_t) i] = d < 0.45f ? inner + (middle - inner) * (d / 0.45f) : middle * (1.0f - d) / 0.55f;
+    }
+    const float toStep = (float) steps / (radius * radius);
+
+    for (int y = 0; y < h; ++y)
+    {
+        const auto row = top.interpolatedWith (bottom, juce::jlimit (0.0f, 1.0f, ((float) y + 0.5f - shape.top) / juce::jmax (1.0e-3f, shape.bottom - shape.top)));
+        const float br = row.getFloatRed() * 255.0f, bg = row.getFloatGreen() * 255.0f, bb = row.getFloatBlue() * 255.0f;
+        const float dr = ar - br, dg = ag - bg, db = ab - bb;
+        const float dy = (float) y + 0.5f - cy;
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+        for (int x = 0; x < w; ++x)
+        {
+            const float dx = (float) x + 0.5f - cx;
+            const auto a = glow[(size_t) juce::jmin (steps, (int) ((dx * dx + dy * dy) * toStep + 0.5f))];
+            line[x].setARGB (255, (juce::uint8) (br + dr * a + 0.5f), (juce::uint8) (bg + dg * a + 0.5f), (juce::uint8) (bb + db * a + 0.5f));
+        }
+    }
+    return image;
+}
+
 juce::Rectangle<float> pictureArea (juce::Rectangle<float> area)
 {
     return area.reduced (juce::jmax (0.0f, 0.06f * area.getWidth()), juce::jmax (0.0f, 0.08f * area.getHeight()));
@@ -47,10 +101,22 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
     clip.addRoundedRectangle (x, y, w, h, radius, radius, true, true, ! hero, ! hero);
     g.reduceClipRegion (clip);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0f1217), y, juce::Colour (0xff090b0e), y + h));
-    g.fillRect (area);
-
-    vandrell::ui::drawGlow (g, { x + 0.5f * w, y + 0.68f * h }, 0.62f * w, product.accent, hero ? 0.22f : 0.18f);
+    // Made afresh at each paint for the part being painted (a card repaints rarely; keeping
+    // one per card would cost more memory than the field costs time), and copied at a whole
+    // physical pixel.
+    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto painted = area.getIntersection (g.getClipBounds().toFloat());
+    if (painted.isEmpty())
+        return;
+    const auto left = std::floor (painted.getX() * physical), top = std::floor (painted.getY() * physical);
+    const auto fieldWidth = juce::jmax (1, (int) std::ceil (painted.getRight() * physical - left));
+    const auto fieldHeight = juce::jmax (1, (int) std::ceil (painted.getBottom() * physical - top));
+    const FieldShape shape { y * physical - top, (y + h) * physical - top,
+                             { (x + 0.5f * w) * physical - left, (y + 0.68f * h) * physical - top },
+                             0.62f * w * physical, hero ? 0.22f : 0.18f };
+    g.setColour (juce::Colours::black); // an image is drawn at the current colour's opacity
+    g.drawImageTransformed (fieldImage (product.accent, fieldWidth, fieldHeight, shape),
+                            juce::AffineTransform::translation (left, top).scaled (1.0f / physical));
 
     if (image.isValid())
         vandrell::ui::drawImageFit (g, image, pictureArea (area), false, 1.0f);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 juce::Image drawArt (const hub::Product& product, const juce::Image& picture, int w, int h, bool hero)
@@ -62,4 +65,69 @@ TEST (ProductArt, InitialsScaleWithTheAreaAndAPictureReplacesThem)
     const auto banner = drawArt (product, {}, 400, 200, true);
     EXPECT_EQ (banner.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (banner.getPixelAt (0, 199).getAlpha(), 255);
+}
+
+TEST (ProductArt, TheFieldLooksAsTheRendererWouldFillIt)
+{
+    // The field is computed pixel by pixel; here it is filled the renderer's way (the dark
+    // gradient, the glow's radial gradient) for a few accents, sizes, offsets and scales, and
+    // for a repaint of a part of it.
+    struct Case
+    {
+        juce::uint32 accent;
+        juce::Rectangle<float> area;
+        float scale;
+        bool hero;
+        juce::Rectangle<int> repainted {};
+    };
+    for (const auto& c : { Case { 0xffd4894a, { 0.0f, 0.0f, 438.0f, 236.6f }, 1.0f, false },
+                           Case { 0xff4a9fd4, { 8.0f, 8.0f, 264.0f, 143.0f }, 1.0f, false },
+                           Case { 0xffe04040, { 0.5f, 0.0f, 300.0f, 160.0f }, 2.0f, false },
+                           Case { 0xff7ad44a, { 0.0f, 0.0f, 640.0f, 240.0f }, 1.0f, true },
+                           Case { 0xffd4894a, { 8.0f, 8.0f, 438.0f, 236.6f }, 1.0f, false, { 230, 100, 90, 50 } } })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.accent) + " " + c.area.toString() + " at " + juce::String (c.scale));
+        hub::Product product; // no name: no initials over the field
+        product.accent = juce::Colour (c.accent);
+        const auto pw = juce::roundToInt ((c.area.getRight() + 1.0f) * c.scale), ph = juce::roundToInt ((c.area.getBottom() + 1.0f) * c.scale);
+
+        juce::Image drawn (juce::Image::ARGB, pw, ph, true), filled (juce::Image::ARGB, pw, ph, true);
+        {
+            juce::Graphics g (drawn);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            if (! c.repainted.isEmpty())
+                g.reduceClipRegion (c.repainted);
+            g.setColour (juce::Colours::transparentWhite); // as a card may leave it
+            hub::ui::drawProductArt (g, product, {}, c.area, 14.0f, c.hero);
+        }
+        {
+            juce::Graphics g (filled);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            const auto x = c.area.getX(), y = c.area.getY(), w = c.area.getWidth(), h = c.area.getHeight();
+            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0f1217), y, juce::Colour (0xff090b0e), y + h));
+            g.fillRect (c.area);
+            vandrell::ui::drawGlow (g, { x + 0.5f * w, y + 0.68f * h }, 0.62f * w, product.accent, c.hero ? 0.22f : 0.18f);
+        }
+
+        // Away from the rounded corners and above the bottom shade.
+        const auto inset = juce::roundToInt (16.0f * c.scale);
+        auto compared = juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (c.area.getX() * c.scale) + inset, juce::roundToInt (c.area.getY() * c.scale) + 1,
+                                                                  juce::roundToInt (c.area.getRight() * c.scale) - inset,
+                                                                  juce::roundToInt ((c.area.getY() + 0.68f * c.area.getHeight()) * c.scale));
+        if (! c.repainted.isEmpty())
+        {
+            compared = compared.getIntersection (c.repainted);
+            // Outside the repainted part nothing is drawn.
+            EXPECT_EQ (drawn.getPixelAt (c.repainted.getX() - 2, c.repainted.getCentreY()).getAlpha(), 0);
+        }
+        int worst = 0;
+        for (int y = compared.getY(); y < compared.getBottom(); ++y)
+            for (int x = compared.getX(); x < compared.getRight(); ++x)
+            {
+                const auto a = drawn.getPixelAt (x, y), b = filled.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        EXPECT_LE (worst, 2);
+    }
 }
