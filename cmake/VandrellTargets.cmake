@@ -35,9 +35,7 @@ target_link_libraries (vandrell_model
 if (APPLE)
     # The Keychain (Security), the platform identifier (IOKit) and the types they speak in.
     target_link_libraries (vandrell_model PUBLIC "-framework Security" "-framework IOKit" "-framework CoreFoundation")
-else()
-    target_link_libraries (vandrell_model PUBLIC PkgConfig::LIBSECRET)
-endif()
+endif() # elsewhere the keyring's command-line client stands in for the Keychain
 
 #=== The toolkit and the views ===============================================
 file (GLOB VANDRELL_TOOLKIT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/toolkit/*.cpp")
