@@ -22,6 +22,10 @@ namespace
 // manager needs its one item, and keeps them for as long as it runs.
 const char* const schemaName = "audio.vandrell.GenericPassword";
 
+// By its full path, so a folder early on the search path cannot put another program between
+// the manager and its session.
+const char* const keyringTool = "/usr/bin/secret-tool";
+
 struct Outcome
 {
     int status = -1;
@@ -83,7 +87,7 @@ std::optional<Outcome> runKeyringTool (const std::vector<std::string>& arguments
     else
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const auto spawned = ::posix_spawnp (&pid, "secret-tool", &actions, nullptr, argv.data(), environ);
+    const auto spawned = ::posix_spawn (&pid, keyringTool, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
     ::close (in[0]);
     ::close (out[1]);
