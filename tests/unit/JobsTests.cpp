@@ -209,7 +209,8 @@ struct MachineReceipt
 
     ~MachineReceipt() { file.deleteFile(); }
 
-    hub::Receipt receipt() const { return *hub::receipts::parse (file); }
+    /** The receipt as the scan reads it; nothing when the file could not be written or read. */
+    std::optional<hub::Receipt> receipt() const { return hub::receipts::parse (file); }
 
     juce::String code;
     juce::String name { "Unit " + code };
@@ -224,7 +225,9 @@ TEST (Jobs, UninstallRemovesEveryComponentAndTheReceiptThenWatches)
 
     PipelineFixture f;
     const MachineReceipt installed ("unit-remove-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
-    f.addProduct (installed.code, installed.name).receipt = installed.receipt();
+    const auto receipt = installed.receipt();
+    ASSERT_TRUE (receipt.has_value()) << installed.file.getFullPathName() << ": " << installed.file.loadFileAsString();
+    f.addProduct (installed.code, installed.name).receipt = receipt;
 
     f.hub.uninstall (installed.code);
     EXPECT_EQ (f.hub.tasks[installed.code].state, Task::uninstalling);
@@ -253,7 +256,9 @@ TEST (Jobs, AFailedRemovalItemEndsTheUninstall)
 
     PipelineFixture f;
     const MachineReceipt installed ("unit-partial-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
-    f.addProduct (installed.code, installed.name).receipt = installed.receipt();
+    const auto receipt = installed.receipt();
+    ASSERT_TRUE (receipt.has_value()) << installed.file.getFullPathName() << ": " << installed.file.loadFileAsString();
+    f.addProduct (installed.code, installed.name).receipt = receipt;
     f.answer = { true, { 0, -1, 0 }, {} };
 
     f.hub.uninstall (installed.code);
