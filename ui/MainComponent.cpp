@@ -137,12 +137,8 @@ void MainComponent::refreshFromHub()
 
 juce::String MainComponent::sidebarState() const
 {
-    int updateCount = 0;
-    for (const auto& product : hub.products)
-        updateCount += product.updateAvailable() ? 1 : 0;
-
     const juce::StringArray parts { juce::String ((int) signedIn()), juce::String ((int) page), hub::language(),
-                                    juce::String (hub.products.size()), juce::String (updateCount), hub.hubUpdateVersion(),
+                                    juce::String (hub.products.size()), juce::String (updateCount()), hub.hubUpdateVersion(),
                                     hub.account.email, juce::String ((int) (hub.busyCount > 0)), juce::String ((int) hub.online) };
     return parts.joinIntoString ("\n");
 }
@@ -226,12 +222,18 @@ void MainComponent::paintSidebar (juce::Graphics& g)
     paintAccountChip (g, strip);
 }
 
-void MainComponent::paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip)
+int MainComponent::updateCount() const
 {
     int updates = 0;
     for (const auto& product : hub.products)
         if (product.updateAvailable())
             ++updates;
+    return updates;
+}
+
+void MainComponent::paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip)
+{
+    const auto updates = updateCount();
 
     const NavItem items[] = {
         { Page::library, Icon::grid, "Library", hub.products.size() },
