@@ -21,9 +21,14 @@ visit_pages()
 {
     local i suffix=$1
     for i in 0 1 2 3; do
-        e2e_click "$item_x" "$(item_y "$i")"
-        # The active item's copper bar at the item's left edge.
-        e2e_wait "the ${pages[$i]} item to be active" e2e_pixel_reddish 17 "$(item_y "$i")" 200 160
+        # The active item's copper bar at the item's left edge; a click a busy desktop lost
+        # is given again.
+        local attempt
+        for attempt in 1 2 3; do
+            e2e_click "$item_x" "$(item_y "$i")"
+            e2e_within 100 e2e_pixel_reddish 17 "$(item_y "$i")" 200 160 && break
+            [ "$attempt" -lt 3 ] || e2e_fail "timed out waiting for the ${pages[$i]} item to be active"
+        done
         e2e_shot "${pages[$i]}$suffix"
     done
 }

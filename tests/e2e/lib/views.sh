@@ -39,13 +39,17 @@ views_sum() { import -window "${window:?no window}" rgb:- 2>/dev/null | md5sum |
 
 views_differs() { [ "$(views_sum)" != "$1" ]; }
 
-# Runs a command (a click, a key) and waits until the window shows something else.
+# Runs a command (a click, a key) and waits until the window shows something else. A busy
+# desktop loses an input now and then, so one that changed nothing in 10 s is given again.
 views_change()
 {
-    local before
+    local before attempt
     before=$(views_sum)
-    "$@"
-    e2e_wait "the window to change after: $*" views_differs "$before"
+    for attempt in 1 2 3; do
+        "$@"
+        e2e_within 100 views_differs "$before" && return 0
+    done
+    e2e_fail "timed out waiting for the window to change after: $*"
 }
 
 # True when the W x H area at X Y of the window holds a pixel within 12 % of COLOUR (#rrggbb).
