@@ -2,6 +2,7 @@
 
 #include "platform/OneLineLogger.h"
 #include "platform/Platform.h"
+#include "platform/Security.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ void HubApplication::initialise (const juce::String&)
     switch (request.mode)
     {
         case hub::security::StartRequest::runInstallers:
-            setApplicationReturnValue (hub::platform::runJobFile (juce::File (request.jobFile), request.workDir));
+            setApplicationReturnValue (hub::platform::runJobFile (hub::security::absoluteFile (request.jobFile), request.workDir));
             quit();
             return;
 

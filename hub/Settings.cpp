@@ -81,12 +81,14 @@ bool Settings::save() const
 
 juce::File Settings::vandrellFolderOrDefault() const
 {
-    return juce::File::isAbsolutePath (vandrellFolder) ? juce::File (vandrellFolder) : platform::defaultVandrellFolder();
+    const auto chosen = security::absoluteFile (vandrellFolder);
+    return chosen != juce::File() ? chosen : platform::defaultVandrellFolder();
 }
 
 juce::File Settings::vst3FolderOrDefault() const
 {
-    return juce::File::isAbsolutePath (vst3Folder) ? juce::File (vst3Folder) : platform::standardVst3Folder();
+    const auto chosen = security::absoluteFile (vst3Folder);
+    return chosen != juce::File() ? chosen : platform::standardVst3Folder();
 }
 
 bool Settings::usesStandardVst3Folder() const

@@ -8,12 +8,8 @@ namespace
 {
 juce::File existingComponent (const juce::StringPairArray& components, const juce::String& kind)
 {
-    const auto path = components[kind];
-    if (! security::isAbsolutePath (path))
-        return {};
-
-    const juce::File file (path);
-    return file.exists() ? file : juce::File();
+    const auto file = security::absoluteFile (components[kind]);
+    return file != juce::File() && file.exists() ? file : juce::File();
 }
 } // namespace
 
@@ -26,8 +22,7 @@ juce::File Receipt::appFile() const
 
 juce::File Receipt::vst3File() const
 {
-    const auto path = components["vst3"];
-    return security::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return security::absoluteFile (components["vst3"]);
 }
 
 juce::String Receipt::decisionVersion() const

@@ -113,11 +113,6 @@ ReceiptFolderListing listReceiptFolder (const juce::File& folder)
     listing.names.sort (! juce::File::areFileNamesCaseSensitive());
     return listing;
 }
-
-juce::File absoluteFile (const juce::String& path)
-{
-    return security::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
 } // namespace
 
 std::optional<Receipt> parseText (const juce::String& text,
@@ -148,7 +143,7 @@ std::optional<Receipt> parseText (const juce::String& text,
     {
         const auto uninstall = json[keys.uninstall].toString();
         if (uninstall.isNotEmpty())
-            if (const auto file = absoluteFile (uninstall); file != juce::File() && isInsideOneOf (file, allowedRoots))
+            if (const auto file = security::absoluteFile (uninstall); file != juce::File() && isInsideOneOf (file, allowedRoots))
                 receipt.uninstaller = file;
     }
 
@@ -171,7 +166,7 @@ std::optional<Receipt> parseText (const juce::String& text,
             // Kinds are looked up without regard to case, so "APP" is launched like "app".
             if (kind.equalsIgnoreCase ("app") || kind.equalsIgnoreCase ("standalone"))
             {
-                const auto file = absoluteFile (path);
+                const auto file = security::absoluteFile (path);
                 if (file == juce::File() || ! isInsideOneOf (file, allowedRoots))
                     continue;
             }

@@ -389,6 +389,13 @@ bool isAbsolutePath (const juce::String& path)
     return startsWith (bytesOf (path), "/");
 }
 
+juce::File absoluteFile (const juce::String& path)
+{
+    if (path.getNumBytesAsUTF8() > (size_t) maximumPathBytes || ! isAbsolutePath (path))
+        return {};
+    return juce::File (path);
+}
+
 bool isPlainLocalPath (const juce::String& path)
 {
     const auto bytes = bytesOf (path);

@@ -87,6 +87,15 @@ bool isSiteUrl (const juce::String& url);
     a path from the root is absolute. */
 bool isAbsolutePath (const juce::String& path);
 
+/** The longest path, in bytes, that the system opens (macOS's PATH_MAX). */
+constexpr int maximumPathBytes = 1024;
+
+/** The file at a path from outside (a receipt, the settings, a command line) when the path is
+    absolute (see isAbsolutePath) and at most maximumPathBytes long, else juce::File(). The
+    framework's clean-up of separators is far slower than linear on a long run of slashes and
+    dots, so a longer text never reaches juce::File. */
+juce::File absoluteFile (const juce::String& path);
+
 /** True for an absolute local path (see isAbsolutePath) of at most 260 characters without control characters,
     network prefixes ("//" or two backslashes) or ".." parts. */
 bool isPlainLocalPath (const juce::String& path);

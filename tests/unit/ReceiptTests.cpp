@@ -1,4 +1,5 @@
 #include "platform/Receipts.h"
+#include "platform/Security.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,40 @@ TEST (ReceiptParse, AllowedRootsLimitLaunchablesAndUninstaller)
     EXPECT_EQ (componentsText (*receipt), "standalone=/Applications/Pro.app;vst3=/opt/Pro.vst3");
     EXPECT_EQ (receipt->components["app"], juce::String());
     EXPECT_EQ (receipt->uninstaller, juce::File());
+}
+
+TEST (ReceiptParse, APathLongerThanTheSystemOpensNeverBecomesAFile)
+{
+    // The framework takes out each "." part of a path one at a time: a long run of them took
+    // many seconds.
+    const auto receiptWith = [] (const juce::String& uninstall)
+    {
+        return hub::receipts::parseText (R"({"product":"pro-amp","version":"1","uninstall":")" + uninstall
+                                             + R"(","components":{"app":")" + uninstall + R"("}})",
+                                         {},
+                                         Receipt::Source::file);
+    };
+    const auto slashesAndDots = [] (int bytes)
+    {
+        std::string path ("/");
+        while ((int) path.size() < bytes)
+            path += "/.";
+        return juce::String (path.substr (0, (size_t) bytes));
+    };
+
+    const auto longest = slashesAndDots (hub::security::maximumPathBytes);
+    const auto atTheLimit = receiptWith (longest);
+    ASSERT_TRUE (atTheLimit.has_value());
+    EXPECT_NE (atTheLimit->uninstaller, juce::File());
+
+    for (const auto bytes : { hub::security::maximumPathBytes + 1, 93 * 1024 })
+    {
+        const auto tooLong = receiptWith (slashesAndDots (bytes));
+        ASSERT_TRUE (tooLong.has_value()) << bytes;
+        EXPECT_EQ (tooLong->uninstaller, juce::File()) << bytes;
+        EXPECT_EQ (tooLong->appFile(), juce::File()) << bytes;
+        EXPECT_EQ (hub::security::absoluteFile (slashesAndDots (bytes)), juce::File()) << bytes;
+    }
 }
 
 TEST (ReceiptParse, RegistryFolderReceiptNeedsValidVersionAndHasNoComponents)
