@@ -34,7 +34,7 @@ juce::String OneLineLogger::oneLine (const juce::String& text)
             line << "\\t";
         else if (c < 32 || c == 127 || (c >= 0x80 && c < 0xa0))
             line << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
-        else if (c == 0x2028 || c == 0x2029)
+        else if (c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
             line << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
         else
             line += c;

@@ -9,7 +9,9 @@ namespace hub::platform
     Messages carry outside text (links from other programs, server messages, product names),
     and a line break in one would let it write a line that looks like the manager's own. So
     each line break and every other control character is written as a visible escape
-    ("\n", "\r", "\t", "\x1b"), and so are the Unicode line and paragraph separators.
+    ("\n", "\r", "\t", "\x1b"), and so are the Unicode line and paragraph separators and the
+    bidirectional embeddings, overrides and isolates, which would show a line's text in
+    another order than it was written ("\u202e").
 */
 class OneLineLogger final : public juce::FileLogger
 {
