@@ -62,12 +62,14 @@ StartRequest parseCommandLine (const juce::StringArray& rawArguments, bool isEle
 
     if (arguments.size() == 1)
     {
-        if (isLink (arguments[0]))
+        // A later start's link is cut off at the hand-over's limit; the first start's is
+        // held to the same, so no link longer than that reaches the log.
+        if (isLink (arguments[0]) && arguments[0].trim().getNumBytesAsUTF8() <= (size_t) maximumCommandLineBytes)
         {
             request.mode = StartRequest::openLink;
             request.link = arguments[0].trim();
         }
-        else
+        else if (! isLink (arguments[0]))
         {
             request.background = arguments[0] == "--background";
         }

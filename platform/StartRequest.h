@@ -22,7 +22,11 @@ struct StartRequest
     bool background = false;
 };
 
-/** Builds the start request for a list of arguments (without the program's own name). */
+/** The most a later start hands over to the running manager, and the longest link taken. */
+constexpr int maximumCommandLineBytes = 64 * 1024;
+
+/** Builds the start request for a list of arguments (without the program's own name). A link
+    longer than maximumCommandLineBytes is not taken: the start is an ordinary one. */
 StartRequest parseCommandLine (const juce::StringArray& arguments, bool isElevated);
 
 /** Splits a command-line text into arguments; double quotes keep blanks inside one argument. */

@@ -2,6 +2,7 @@
 
 #include "hub/Config.h"
 #include "platform/Security.h"
+#include "platform/StartRequest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +18,7 @@ namespace hub::platform::host
 {
 namespace
 {
-constexpr size_t maxCommandLineBytes = 64 * 1024;
+constexpr auto maxCommandLineBytes = (size_t) security::maximumCommandLineBytes;
 
 // The folder must be ours alone: a folder another user made, or one reached through a link,
 // would let that user read or answer our hand-over.

@@ -64,6 +64,23 @@ const StartCase startCases[] = {
 INSTANTIATE_TEST_SUITE_P (Cases, StartRequestTable, ::testing::ValuesIn (startCases), [] (const auto& info)
                           { return std::string (info.param.name); });
 
+TEST (StartRequest, ALinkLongerThanAHandOverIsNotTaken)
+{
+    const auto linkOf = [] (int bytes)
+    {
+        return "vandrell://open/" + juce::String::repeatedString ("a", bytes - 16);
+    };
+
+    const auto longest = parseCommandLine ({ linkOf (hub::security::maximumCommandLineBytes) }, false);
+    EXPECT_EQ (longest.mode, StartRequest::openLink);
+    EXPECT_EQ (longest.link.getNumBytesAsUTF8(), (size_t) hub::security::maximumCommandLineBytes);
+
+    const auto tooLong = parseCommandLine ({ linkOf (70 * 1024) }, false);
+    EXPECT_EQ (tooLong.mode, StartRequest::launch);
+    EXPECT_TRUE (tooLong.link.isEmpty());
+    EXPECT_FALSE (tooLong.background);
+}
+
 TEST (SplitCommandLine, KeepsQuotedArgumentsTogetherAndUnquotesThem)
 {
     const auto arguments = splitCommandLine ("--background \"/Users/Shared/My Folder/file\"");
