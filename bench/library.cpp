@@ -216,7 +216,7 @@ int main (int argc, char** argv)
 
         storePictures();
         fillCatalog (hub, true);
-        auto& cache = hub::ui::ImageCache::instance();
+        hub::ui::ImageCache cache;
         for (int i = 0; i < productCount; ++i)
             cache.get (pictureUrl (i));
         const auto loadStart = now();
@@ -232,7 +232,7 @@ int main (int argc, char** argv)
         // The size each card draws its picture at: fitted into the card's place for it.
         int64_t drawnBytes = 0;
         {
-            hub::ui::LibraryView page (hub, hub::ui::LibraryView::Mode::library, {});
+            hub::ui::LibraryView page (hub, cache, hub::ui::LibraryView::Mode::library, {});
             page.setSize (width, height);
             juce::Image scratch (juce::Image::ARGB, 1, 1, false);
             juce::Graphics g (scratch);
@@ -248,7 +248,7 @@ int main (int argc, char** argv)
         for (int r = 0; r < rounds; ++r)
         {
             const auto start = now();
-            hub::ui::LibraryView page (hub, hub::ui::LibraryView::Mode::library, {});
+            hub::ui::LibraryView page (hub, cache, hub::ui::LibraryView::Mode::library, {});
             page.setSize (width, height);
             paintFrame (page, frame, frame.getBounds());
             pageBuild.push_back (now() - start);
@@ -266,7 +266,7 @@ int main (int argc, char** argv)
 
         juce::Component window;
         window.setVisible (true);
-        hub::ui::LibraryView page (hub, hub::ui::LibraryView::Mode::library, {});
+        hub::ui::LibraryView page (hub, cache, hub::ui::LibraryView::Mode::library, {});
         window.addAndMakeVisible (page);
         window.setSize (width, height);
         page.setBounds (window.getLocalBounds());

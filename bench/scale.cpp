@@ -197,7 +197,8 @@ void libraryUpdate (benchmark::State& state)
     hub.stopTimer();
     hub.applyCatalog (catalogAnswer);
     hub.catalogLoaded = true;
-    hub::ui::LibraryView view (hub, hub::ui::LibraryView::Mode::library, {});
+    hub::ui::ImageCache pictures;
+    hub::ui::LibraryView view (hub, pictures, hub::ui::LibraryView::Mode::library, {});
     view.setSize (1240, 820);
     view.update();
     timed (state, [&] { view.update(); });

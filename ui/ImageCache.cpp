@@ -86,6 +86,11 @@ juce::Point<int> ImageCache::firstPlace (float displayScale)
     return { juce::roundToInt (386.0f * scale), juce::roundToInt (199.0f * scale) };
 }
 
+ImageCache::ImageCache()
+    : ImageCache (networkSource(), platform::cacheFolder().getChildFile ("Pictures"), firstPlace (largestDisplayScale()))
+{
+}
+
 ImageCache::ImageCache (std::unique_ptr<Source> s, const juce::File& f, juce::Point<int> place)
     : juce::Thread ("Hub pictures"), source (std::move (s)), folder (f), defaultPlace (place)
 {
@@ -98,14 +103,6 @@ ImageCache::~ImageCache()
     source->cancel();
     notify();
     stopThread (4000);
-}
-
-ImageCache& ImageCache::instance()
-{
-    static ImageCache cache (networkSource(),
-                             platform::cacheFolder().getChildFile ("Pictures"),
-                             firstPlace (largestDisplayScale()));
-    return cache;
 }
 
 juce::String ImageCache::fileNameFor (const juce::String& url)

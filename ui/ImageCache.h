@@ -47,16 +47,17 @@ public:
     /** A picture is never larger than this on the wire. */
     static constexpr int64_t maxBytes = 16 << 20;
 
+    /** The application's cache: files in the cache folder's "Pictures", pictures from the
+        network, by default for the cards of the main display; starts its thread. Its owner
+        ends it before the framework shuts down, and hands it to the views that draw pictures. */
+    ImageCache();
+
     /** A cache that keeps its files in folder and fetches through source, decoding pictures
         asked for without a place for defaultPlace; starts its thread. */
     ImageCache (std::unique_ptr<Source> source, const juce::File& folder, juce::Point<int> defaultPlace);
 
     /** Stops the thread (a fetch in progress is cancelled) and waits for it. */
     ~ImageCache() override;
-
-    /** The one cache of the application: files in the cache folder's "Pictures", pictures
-        from the network, by default for the cards of the main display. */
-    static ImageCache& instance();
 
     /** The picture for url if it is loaded; otherwise an invalid image, and the picture is
         queued unless it was asked for already or failed. place is the size in physical

@@ -36,9 +36,9 @@ float chipWidth (const juce::String& key, int count)
 }
 } // namespace
 
-LibraryView::LibraryView (Hub& h, Mode m, std::function<void (const juce::String&)> open)
+LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (const juce::String&)> open)
     : updateAllButton ({}, vandrell::ui::HubButton::Style::primary, Icon::download),
-      hub (h), mode (m), onOpen (std::move (open))
+      hub (h), pictures (p), mode (m), onOpen (std::move (open))
 {
     refreshButton.icon = Icon::refresh;
     refreshButton.onClick = [this] { hub.refresh(); };
@@ -162,7 +162,7 @@ void LibraryView::update()
     while (cards.size() > products.size())
         cards.removeLast();
     while (cards.size() < products.size())
-        grid.addAndMakeVisible (cards.add (new ProductCard (hub, onOpen)));
+        grid.addAndMakeVisible (cards.add (new ProductCard (hub, pictures, onOpen)));
     cardsByCode.clear();
     for (int i = 0; i < products.size(); ++i)
     {

@@ -32,7 +32,7 @@ public:
     };
 
     /** A page over hub in mode; onOpen opens the product panel for a product code. */
-    LibraryView (Hub& hub, Mode mode, std::function<void (const juce::String&)> onOpen);
+    LibraryView (Hub& hub, ImageCache& pictures, Mode mode, std::function<void (const juce::String&)> onOpen);
 
     /** Stops listening to the Hub before the cards go. */
     ~LibraryView() override;
@@ -127,6 +127,7 @@ private:
     juce::String headerState() const;
 
     Hub& hub;
+    ImageCache& pictures;
     const Mode mode;
     std::function<void (const juce::String&)> onOpen;
     juce::String filter { "all" };

@@ -26,15 +26,16 @@ struct NavItem
 } // namespace
 
 MainComponent::MainComponent (hub::Hub& h)
-    : hub (h), library (h, LibraryView::Mode::library, [this] (const juce::String& code)
+    : hub (h), library (h, pictures, LibraryView::Mode::library, [this] (const juce::String& code)
                                     { showProduct (code); })
-    , updates (h, LibraryView::Mode::updates, [this] (const juce::String& code)
+    , updates (h, pictures, LibraryView::Mode::updates, [this] (const juce::String& code)
                { showProduct (code); })
     , account (h, [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
                { ask (title, text, std::move (options)); })
     , settings (h)
     , panel (
           h,
+          pictures,
           [] {},
           [this] (const juce::String& title, const juce::String& text, std::vector<DialogOption> options)
           { ask (title, text, std::move (options)); })

@@ -110,6 +110,9 @@ private:
     void paintAccountChip (juce::Graphics& g, juce::Rectangle<float> strip);
 
     hub::Hub& hub;
+    // Before the views that draw its pictures, so it outlives them; it ends with the window,
+    // before the framework shuts down.
+    ImageCache pictures;
     Page page = Page::library;
     std::unique_ptr<SignInView> signIn;
     LibraryView library;

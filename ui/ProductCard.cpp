@@ -40,8 +40,8 @@ juce::String categoryOf (const Product& product)
 }
 } // namespace
 
-ProductCard::ProductCard (Hub& h, std::function<void (const juce::String&)> open)
-    : hub (h), onOpen (std::move (open))
+ProductCard::ProductCard (Hub& h, ImageCache& p, std::function<void (const juce::String&)> open)
+    : hub (h), pictures (p), onOpen (std::move (open))
 {
     for (auto* button : { &primaryButton, &secondaryButton })
     {
@@ -50,12 +50,12 @@ ProductCard::ProductCard (Hub& h, std::function<void (const juce::String&)> open
         addAndMakeVisible (button);
     }
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    ImageCache::instance().changes.addChangeListener (this);
+    pictures.changes.addChangeListener (this);
 }
 
 ProductCard::~ProductCard()
 {
-    ImageCache::instance().changes.removeChangeListener (this);
+    pictures.changes.removeChangeListener (this);
 }
 
 juce::String ProductCard::headState() const
@@ -163,7 +163,7 @@ void ProductCard::setProduct (const Product& p)
     {
         lastHead = std::move (head);
         lastStatus = status;
-        pictureSize = sizeOf (ImageCache::instance().get (product.image));
+        pictureSize = sizeOf (pictures.get (product.image));
         repaint();
     }
     else if (status != lastStatus)
@@ -212,7 +212,7 @@ void ProductCard::paint (juce::Graphics& g)
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
     const auto art = artArea();
-    drawProductArt (g, product, ImageCache::instance().get (product.image, picturePlace (g, art)), art, 13.0f, false);
+    drawProductArt (g, product, pictures.get (product.image, picturePlace (g, art)), art, 13.0f, false);
 
     if (product.status == "hidden")
     {
@@ -274,7 +274,7 @@ void ProductCard::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // Each arriving picture (or a larger decode of one) is announced to every card: only
     // the card it belongs to repaints.
-    const auto size = sizeOf (ImageCache::instance().get (product.image));
+    const auto size = sizeOf (pictures.get (product.image));
     if (size != pictureSize)
     {
         pictureSize = size;

@@ -2,6 +2,7 @@
 
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
+#include "ui/ImageCache.h"
 
 #include <functional>
 
@@ -19,8 +20,9 @@ class ProductCard final : public juce::Component,
                           private juce::ChangeListener
 {
 public:
-    /** A card for hub; onOpen opens the product panel for a product code. */
-    ProductCard (Hub& hub, std::function<void (const juce::String&)> onOpen);
+    /** A card for hub with its picture from pictures (which outlives the card); onOpen opens
+        the product panel for a product code. */
+    ProductCard (Hub& hub, ImageCache& pictures, std::function<void (const juce::String&)> onOpen);
 
     ~ProductCard() override;
 
@@ -66,6 +68,7 @@ private:
     juce::Rectangle<int> statusArea() const;
 
     Hub& hub;
+    ImageCache& pictures;
     std::function<void (const juce::String&)> onOpen;
     Product product;
     bool hovered = false;

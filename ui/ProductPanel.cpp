@@ -10,11 +10,11 @@ namespace
 constexpr int scrollBarThickness = 10;
 } // namespace
 
-ProductPanel::ProductPanel (Hub& h, std::function<void()> closed, AskFunction ask)
+ProductPanel::ProductPanel (Hub& h, ImageCache& pictures, std::function<void()> closed, AskFunction ask)
     : hub (h)
     , onClosed (std::move (closed))
     , closeButton (vandrell::ui::Icon::close, tr ("Close"))
-    , content (h, std::move (ask))
+    , content (h, pictures, std::move (ask))
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false);

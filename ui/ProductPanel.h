@@ -23,7 +23,7 @@ public:
 
     /** A closed panel on this Hub; onClosed (may be empty) runs when a closing animation
         has finished, and ask confirms an uninstall in the window's dialog. */
-    ProductPanel (Hub& hub, std::function<void()> onClosed, AskFunction ask = {});
+    ProductPanel (Hub& hub, ImageCache& pictures, std::function<void()> onClosed, AskFunction ask = {});
 
     /** Stops listening to the Hub. */
     ~ProductPanel() override;

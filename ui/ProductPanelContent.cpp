@@ -51,12 +51,13 @@ bool isInstalled (const Product& product)
 }
 } // namespace
 
-ProductPanelContent::ProductPanelContent (Hub& h, AskFunction askFunction)
+ProductPanelContent::ProductPanelContent (Hub& h, ImageCache& p, AskFunction askFunction)
     : primaryButton ({}, HubButton::Style::secondary, Icon::none)
     , secondaryButton ({}, HubButton::Style::secondary, Icon::none)
     , uninstallButton ({}, HubButton::Style::ghost, Icon::trash)
     , pageButton ({}, HubButton::Style::link, Icon::external)
     , hub (h)
+    , pictures (p)
     , ask (std::move (askFunction))
 {
     uninstallButton.compact = true;
@@ -70,12 +71,12 @@ ProductPanelContent::ProductPanelContent (Hub& h, AskFunction askFunction)
 
     uninstallButton.onClick = [this] { confirmUninstall(); };
 
-    ImageCache::instance().changes.addChangeListener (this);
+    pictures.changes.addChangeListener (this);
 }
 
 ProductPanelContent::~ProductPanelContent()
 {
-    ImageCache::instance().changes.removeChangeListener (this);
+    pictures.changes.removeChangeListener (this);
 }
 
 void ProductPanelContent::setProduct (const Product& newProduct)
@@ -310,7 +311,7 @@ void ProductPanelContent::paint (juce::Graphics& g)
     const auto textWidth = juce::jmax (0.0f, width - 2.0f * margin);
 
     const juce::Rectangle<float> banner (0.0f, 0.0f, width, 300.0f);
-    drawProductArt (g, product, ImageCache::instance().get (product.image, picturePlace (g, banner)), banner, 0.0f, true);
+    drawProductArt (g, product, pictures.get (product.image, picturePlace (g, banner)), banner, 0.0f, true);
 
     const auto category = product.categoryName.isNotEmpty() ? oneLine (product.categoryName)
                           : product.type == "app"           ? tr ("App")

@@ -3,6 +3,7 @@
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
 #include "ui/DialogOption.h"
+#include "ui/ImageCache.h"
 
 #include <functional>
 #include <vector>
@@ -25,7 +26,7 @@ class ProductPanelContent final : public juce::Component,
 public:
     /** Creates the buttons and listens for pictures; ask confirms an uninstall (without
         one, the uninstall button removes the product at once). */
-    explicit ProductPanelContent (Hub& hub, AskFunction ask = {});
+    ProductPanelContent (Hub& hub, ImageCache& pictures, AskFunction ask = {});
 
     /** Stops listening for pictures. */
     ~ProductPanelContent() override;
@@ -81,6 +82,7 @@ private:
     void layoutNotes (float width);
 
     Hub& hub;
+    ImageCache& pictures;
     AskFunction ask;
     Product product;
     static juce::String bullet();

@@ -102,7 +102,8 @@ TEST (LibraryView, GridColumnsAndCardSizesFollowTheWidth)
         SCOPED_TRACE (row.width);
         PipelineFixture f;
         addLibrary (f);
-        LibraryView view (f.hub, LibraryView::Mode::library, {});
+        hub::ui::ImageCache pictures;
+        LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
         view.setSize (row.width, 900);
 
         const auto& cards = view.getCards();
@@ -122,7 +123,8 @@ TEST (LibraryView, ChipsCountAndFilterAndSearchIgnoresSurroundingSpaces)
     PipelineFixture f;
     addLibrary (f);
     int opened = 0;
-    LibraryView view (f.hub, LibraryView::Mode::library, [&] (const juce::String&) { ++opened; });
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::library, [&] (const juce::String&) { ++opened; });
     view.setSize (1200, 900);
     vandrell::test::keepShot (vandrell::test::render (view), "library-en");
 
@@ -180,7 +182,8 @@ TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
 {
     PipelineFixture f;
     addLibrary (f);
-    LibraryView view (f.hub, LibraryView::Mode::updates, {});
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::updates, {});
     view.setSize (1200, 800);
 
     // The installed plug-in without an update is not listed; one with an update is, and so is
@@ -199,7 +202,7 @@ TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
     // No products at all: the summary and the empty state both say all is up to date.
     PipelineFixture empty;
     empty.hub.catalogLoaded = true;
-    LibraryView nothing (empty.hub, LibraryView::Mode::updates, {});
+    LibraryView nothing (empty.hub, pictures, LibraryView::Mode::updates, {});
     nothing.setSize (900, 600);
     const auto image = vandrell::test::render (nothing);
     EXPECT_FALSE (nothing.updateAllButton.isVisible());
@@ -211,7 +214,8 @@ TEST (LibraryView, LoadingAndOfflineStates)
 {
     ScopedLook look;
     PipelineFixture f;
-    LibraryView view (f.hub, LibraryView::Mode::library, {});
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
     view.setSize (900, 600);
     auto* spinner = view.getChildComponent (view.getNumChildComponents() - 1);
     EXPECT_TRUE (spinner->isVisible());
@@ -240,7 +244,8 @@ TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
 
     juce::Component window;
     window.setVisible (true);
-    LibraryView view (f.hub, LibraryView::Mode::library, {});
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
     window.addAndMakeVisible (view);
     window.setSize (1200, 900);
     view.setBounds (window.getLocalBounds());
@@ -350,7 +355,8 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
         SCOPED_TRACE (size.toString());
         PipelineFixture f;
         addLibrary (f);
-        hub::ui::ProductCard card (f.hub, {});
+        hub::ui::ImageCache pictures;
+        hub::ui::ProductCard card (f.hub, pictures, {});
         card.setProduct (*f.hub.product ("p1")); // installed with an update
         card.setSize (size.x, size.y);
         const auto image = vandrell::test::render (card, colour::bg);
@@ -379,7 +385,8 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
     addLibrary (f);
     f.addReadyTask ("p0").state = Task::failed;
     f.hub.tasks["p0"].message = "The download broke off.";
-    hub::ui::ProductCard card (f.hub, {});
+    hub::ui::ImageCache pictures;
+    hub::ui::ProductCard card (f.hub, pictures, {});
     card.setProduct (*f.hub.product ("p0"));
     card.setSize (316, 364);
     const auto image = vandrell::test::render (card, colour::bg);
@@ -409,10 +416,11 @@ TEST (LibraryView, PolishShots)
     f.hub.tasks["p0"].size = 80 * 1024 * 1024;
     f.hub.tasks["p0"].received = 30 * 1024 * 1024;
     f.hub.online = false;
-    LibraryView library (f.hub, LibraryView::Mode::library, {});
+    hub::ui::ImageCache pictures;
+    LibraryView library (f.hub, pictures, LibraryView::Mode::library, {});
     library.setSize (1200, 900);
     vandrell::test::keepShot (vandrell::test::render (library), "library-pl");
-    LibraryView updates (f.hub, LibraryView::Mode::updates, {});
+    LibraryView updates (f.hub, pictures, LibraryView::Mode::updates, {});
     updates.setSize (1200, 900);
     const auto image = vandrell::test::render (updates);
     vandrell::test::keepShot (image, "updates-pl");

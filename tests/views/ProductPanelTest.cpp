@@ -61,7 +61,8 @@ struct Panel : public ::testing::Test
     double now = 1000.0;
     int closedCalls = 0;
     std::vector<std::pair<juce::String, std::vector<hub::ui::DialogOption>>> questions;
-    ProductPanel panel { hub, [this] { ++closedCalls; }, [this] (const juce::String& title, const juce::String&, std::vector<hub::ui::DialogOption> options)
+    hub::ui::ImageCache pictures;
+    ProductPanel panel { hub, pictures, [this] { ++closedCalls; }, [this] (const juce::String& title, const juce::String&, std::vector<hub::ui::DialogOption> options)
                          { questions.emplace_back (title, std::move (options)); } };
 };
 
