@@ -4,6 +4,11 @@
 
 namespace vandrell::ui
 {
+namespace
+{
+bool keyboard = false;
+} // namespace
+
 void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> shape, float corner)
 {
     // Centred 1.5 px out from the outline, 2 px wide: half a pixel clear of the shape, and on
@@ -12,9 +17,40 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> shape, float corne
     g.drawRoundedRectangle (shape.expanded (1.5f), corner + 1.5f, 2.0f);
 }
 
+bool isPressKey (const juce::KeyPress& key)
+{
+    const auto plain = ! key.getModifiers().isAnyModifierKeyDown();
+    return plain && (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey));
+}
+
+int arrowStep (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return 0;
+    if (key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::upKey))
+        return -1;
+    if (key.isKeyCode (juce::KeyPress::rightKey) || key.isKeyCode (juce::KeyPress::downKey))
+        return 1;
+    return 0;
+}
+
+bool FocusRing::keyboardInUse() noexcept
+{
+    return keyboard;
+}
+
+void FocusRing::setKeyboardInUse (bool inUse) noexcept
+{
+    keyboard = inUse;
+}
+
 void FocusRing::focusGained (juce::Component& owner, juce::Component::FocusChangeType cause)
 {
-    set (owner, cause == juce::Component::focusChangedByTabKey);
+    if (cause == juce::Component::focusChangedByTabKey)
+        keyboard = true;
+    else if (cause == juce::Component::focusChangedByMouseClick)
+        keyboard = false;
+    set (owner, cause == juce::Component::focusChangedByTabKey || (cause == juce::Component::focusChangedDirectly && keyboard));
 }
 
 void FocusRing::focusLost (juce::Component& owner)
@@ -24,6 +60,7 @@ void FocusRing::focusLost (juce::Component& owner)
 
 void FocusRing::keyUsed (juce::Component& owner)
 {
+    keyboard = true;
     set (owner, true);
 }
 
@@ -42,6 +79,14 @@ void FocusRingButton::focusLost (FocusChangeType cause)
 bool FocusRingButton::keyPressed (const juce::KeyPress& key)
 {
     focusRing.keyUsed (*this);
+    if (isPressKey (key))
+    {
+        // Space presses as Return does, as with full keyboard access; a disabled button
+        // takes the key all the same, so it presses nothing behind it.
+        if (isEnabled())
+            triggerClick();
+        return true;
+    }
     return juce::Button::keyPressed (key);
 }
 

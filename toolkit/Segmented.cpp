@@ -21,7 +21,7 @@ std::unique_ptr<juce::AccessibilityHandler> Segmented::Segment::createAccessibil
             : juce::AccessibilityHandler (s,
                                           juce::AccessibilityRole::radioButton,
                                           juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&s]
-                                                                                   { s.owner.select (s.index); }))
+                                                                                  { s.owner.select (s.index); }))
             , segment (s)
         {
         }
@@ -44,6 +44,7 @@ std::unique_ptr<juce::AccessibilityHandler> Segmented::Segment::createAccessibil
 Segmented::Segmented()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus (true);
 }
 
 Segmented::~Segmented() = default;
@@ -130,6 +131,9 @@ void Segmented::paint (juce::Graphics& g)
             g.drawRoundedRectangle (segment, corner, 1.0f);
         }
 
+        if (i == focused && focusRing.isShown())
+            drawFocusRing (g, segment.reduced (ringMargin), segment.getHeight() / 2.0f - ringMargin);
+
         g.setFont (font (13.5f, isSelected ? 600 : 500));
         g.setColour (isSelected ? (enabled ? colour::text : colour::text3) : (enabled ? colour::text3 : colour::text4));
         g.drawText (items[i], segment, juce::Justification::centred, false);
@@ -142,7 +146,44 @@ void Segmented::mouseUp (const juce::MouseEvent& e)
     if (n <= 0 || ! isEnabled() || getWidth() <= 0)
         return;
 
-    select (juce::jlimit (0, n - 1, (int) std::floor (e.position.x / ((float) getWidth() / (float) n))));
+    focused = juce::jlimit (0, n - 1, (int) std::floor (e.position.x / ((float) getWidth() / (float) n)));
+    select (focused);
+}
+
+bool Segmented::keyPressed (const juce::KeyPress& key)
+{
+    const auto n = items.size();
+    focusRing.keyUsed (*this);
+    if (n <= 0)
+        return false;
+
+    if (const auto step = arrowStep (key); step != 0)
+    {
+        const auto next = juce::jlimit (0, n - 1, focused + step);
+        if (next != focused)
+        {
+            focused = next;
+            repaint();
+        }
+        return true;
+    }
+    if (isPressKey (key))
+    {
+        select (focused);
+        return true;
+    }
+    return false;
+}
+
+void Segmented::focusGained (FocusChangeType cause)
+{
+    focused = juce::jlimit (0, juce::jmax (0, items.size() - 1), selected);
+    focusRing.focusGained (*this, cause);
+}
+
+void Segmented::focusLost (FocusChangeType)
+{
+    focusRing.focusLost (*this);
 }
 
 void Segmented::select (int index)

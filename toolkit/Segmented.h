@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "toolkit/FocusRing.h"
 
 #include <functional>
 #include <memory>
@@ -9,8 +9,11 @@
 namespace vandrell::ui
 {
 /** A row of mutually exclusive choices in a rounded well. The owner fills items, sets
-    selected and assigns onChange; a click selects on mouse-up. Screen readers see a group
-    named after the component's title (owners set one) holding one radio item per segment. */
+    selected and assigns onChange; a click selects on mouse-up. From the keyboard the control
+    is one Tab stop: the arrow keys move the focus ring among the segments and Space or Return
+    selects the one it is on. The ring is drawn round the focused segment only, apart from the
+    selected segment's raised fill. Screen readers see a group named after the component's
+    title (owners set one) holding one radio item per segment. */
 class Segmented final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -26,12 +29,24 @@ public:
     /** Index of the selected segment. */
     int selected = 0;
 
+    /** The segment the keyboard is on: the selected one when the focus arrives. */
+    int focusedSegment() const noexcept { return focused; }
+
+    /** True while the focus ring is drawn. */
+    bool showsFocusRing() const noexcept { return focusRing.isShown(); }
+
     /** @internal */
     void paint (juce::Graphics& g) override;
     /** @internal */
     void mouseUp (const juce::MouseEvent& e) override;
     /** @internal */
     void resized() override;
+    /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
+    void focusLost (FocusChangeType cause) override;
     /** @internal */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -56,6 +71,8 @@ private:
     void syncSegments();
 
     std::vector<std::unique_ptr<Segment>> segments;
+    FocusRing focusRing;
+    int focused = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Segmented)
 };
