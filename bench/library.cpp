@@ -91,7 +91,6 @@ void fillCatalog (hub::Hub& hub, bool withPictures)
         p.name = "Bench Product " + juce::String (i);
         p.kind = "Benchmark plug-in";
         p.categoryName = "Effects";
-        p.status = "available";
         p.image = withPictures ? pictureUrl (i) : juce::String();
         hub::Release r;
         r.version = "1.0.0";

@@ -55,6 +55,15 @@ int32_t majorOf (const juce::var& json, const char* key)
     return major >= std::numeric_limits<int32_t>::min() && major <= std::numeric_limits<int32_t>::max() ? (int32_t) major : 0;
 }
 
+Product::Status statusOf (const juce::String& text)
+{
+    if (text == "coming-soon")
+        return Product::Status::comingSoon;
+    if (text == "hidden")
+        return Product::Status::hidden;
+    return Product::Status::available;
+}
+
 Release releaseOf (const juce::var& json)
 {
     Release release;
@@ -80,7 +89,7 @@ Product productOf (const juce::var& json)
     product.code = json["code"].toString();
     product.slug = json["slug"].toString();
     product.type = json["type"].toString();
-    product.status = json["status"].toString();
+    product.status = statusOf (json["status"].toString());
     product.name = json["name"].toString();
     product.fullName = json["full_name"].toString();
     product.kind = json["kind"].toString();

@@ -83,6 +83,23 @@ std::optional<Task> Hub::task (const juce::String& code) const
     return std::nullopt;
 }
 
+ProductState Hub::stateOf (const Product& p) const
+{
+    const auto it = tasks.find (p.code);
+    return productState (p, it != tasks.end() ? &it->second : nullptr);
+}
+
+ProductState Hub::stateOf (const juce::String& code) const
+{
+    for (const auto& p : products)
+        if (p.code == code)
+            return stateOf (p);
+
+    Product unknown;
+    unknown.code = code;
+    return stateOf (unknown);
+}
+
 juce::String Hub::hubUpdateVersion() const
 {
     return availableHubVersion;

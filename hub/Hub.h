@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/Api.h"
+#include "hub/ProductState.h"
 #include "hub/Records.h"
 #include "hub/SecureStore.h"
 #include "hub/Settings.h"
@@ -72,6 +73,13 @@ public:
 
     /** The task for a product code, if there is one. */
     std::optional<Task> task (const juce::String& code) const;
+
+    /** What a catalog product is and is doing, with its task: what the views show of it. */
+    ProductState stateOf (const Product& product) const;
+
+    /** The same for a product code; for a code the catalog lacks (the manager's own), only
+        the task's part says anything. */
+    ProductState stateOf (const juce::String& code) const;
 
     /** The newer manager version the catalog offers, or empty. */
     juce::String hubUpdateVersion() const;

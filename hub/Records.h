@@ -34,10 +34,18 @@ struct Release
 /** One catalog entry, merged with what is installed on this computer. */
 struct Product
 {
+    /** How the catalog publishes the product; the catalog reader reads its "status" once. */
+    enum class Status
+    {
+        available = 0,  // any status the manager does not know
+        comingSoon = 1, // "coming-soon": announced, nothing to install yet
+        hidden = 2      // "hidden": not public yet, shown to staff only
+    };
+
     juce::String code;
     juce::String slug;
     juce::String type;
-    juce::String status;
+    Status status = Status::available;
     juce::String name;
     juce::String fullName;
     juce::String kind;

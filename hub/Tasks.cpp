@@ -39,7 +39,7 @@ void Hub::install (const juce::String& code)
 {
     const auto p = product (code);
 
-    if (! p.has_value() || ! p->release.has_value() || p->status == "coming-soon")
+    if (! p.has_value() || ! p->release.has_value() || p->status == Product::Status::comingSoon)
         return;
 
     if (const auto it = tasks.find (code); it != tasks.end() && it->second.state != Task::failed)

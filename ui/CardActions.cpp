@@ -49,7 +49,7 @@ juce::String statusLine (const Product& product, const Task* anyTask, bool& isEr
         }
     }
 
-    if (product.status == "coming-soon")
+    if (product.status == Product::Status::comingSoon)
         return tr ("Coming soon to Vandrell Audio Manager");
 
     if (product.receipt.has_value())
@@ -140,7 +140,7 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
         }
     }
 
-    if (product.status == "coming-soon")
+    if (product.status == Product::Status::comingSoon)
     {
         a.primaryLabel = tr ("Product page");
         a.primaryIcon = Icon::external;

@@ -61,7 +61,7 @@ ProductCard::~ProductCard()
 juce::String ProductCard::headState() const
 {
     const auto pill = product.updateAvailable() && hub.tasks.count (product.code) == 0;
-    const juce::StringArray parts { product.name, product.kind, categoryOf (product), product.status, product.image,
+    const juce::StringArray parts { product.name, product.kind, categoryOf (product), juce::String ((int) product.status), product.image,
                                     product.accent.toString(), juce::String ((int) pill) };
     return parts.joinIntoString ("\n");
 }
@@ -214,7 +214,7 @@ void ProductCard::paint (juce::Graphics& g)
     const auto art = artArea();
     drawProductArt (g, product, pictures.get (product.image, picturePlace (g, art)), art, 13.0f, false);
 
-    if (product.status == "hidden")
+    if (product.status == Product::Status::hidden)
     {
         const auto label = tr ("Staff only");
         const auto w = vandrell::ui::pillWidth (label);

@@ -210,7 +210,7 @@ void ProductPanelContent::layoutInstallation (float width)
             line (tr ("Release"), tr ("not published yet (staff only)"), colour::amber);
     }
     else
-        line (tr ("Version"), product.status == "coming-soon" ? tr ("coming soon") : tr ("not available for this system yet"), colour::text3);
+        line (tr ("Version"), product.status == Product::Status::comingSoon ? tr ("coming soon") : tr ("not available for this system yet"), colour::text3);
 
     if (product.receipt.has_value())
     {

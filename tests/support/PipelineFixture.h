@@ -48,7 +48,6 @@ struct PipelineFixture
         hub::Product p;
         p.code = code;
         p.name = name;
-        p.status = "available";
         hub::Release release;
         release.version = version;
         p.release = release;

@@ -64,7 +64,7 @@ TEST_F (HubCatalog, AppliesEveryFieldAndDropsBadCodes)
     EXPECT_EQ (amp.code, "pro-amp");
     EXPECT_EQ (amp.slug, "pro-amp-slug");
     EXPECT_EQ (amp.type, "app");
-    EXPECT_EQ (amp.status, "hidden");
+    EXPECT_EQ (amp.status, hub::Product::Status::hidden);
     EXPECT_EQ (amp.fullName, "Pro Amp Suite");
     EXPECT_EQ (amp.kind, "Amp");
     EXPECT_EQ (amp.summary, "Loud.");
@@ -104,6 +104,27 @@ TEST_F (HubCatalog, AppliesEveryFieldAndDropsBadCodes)
     EXPECT_EQ (hub.accountLink, "https://vandrell-audio.test/me");
     EXPECT_EQ (hub.supportLink, "https://vandrell-audio.test/help");
     EXPECT_EQ (hub.downloadsLink, "");
+}
+
+TEST_F (HubCatalog, ReadsEachStatusOnce)
+{
+    using Status = hub::Product::Status;
+    const std::pair<const char*, Status> cases[] = {
+        { R"("status": "coming-soon")", Status::comingSoon },
+        { R"("status": "hidden")", Status::hidden },
+        { R"("status": "available")", Status::available },
+        { R"("status": "Coming-Soon")", Status::available },
+        { R"("status": "retired")", Status::available },
+        { R"("status": 3)", Status::available },
+        { R"("name": "no status")", Status::available },
+    };
+
+    for (const auto& [member, status] : cases)
+    {
+        hub.applyCatalog (juce::JSON::parse (juce::String (R"({"products": [{"code": "alpha", )") + member + "}]}"));
+        ASSERT_EQ (hub.products.size(), 1) << member;
+        EXPECT_EQ (hub.products[0].status, status) << member;
+    }
 }
 
 TEST_F (HubCatalog, AnEmptyCatalogEmptiesTheLibraryAndTheManagersEntry)

@@ -15,7 +15,7 @@ namespace
 struct Setup
 {
     const char* type = "plugin";
-    const char* status = "available";
+    hub::Product::Status status = hub::Product::Status::available;
     const char* installed = nullptr; // receipt version
     const char* offered = "1.2.0"; // release version, nullptr for none
     bool withAppFile = false;
@@ -96,8 +96,8 @@ TEST (CardActions, StatusLineAndActionsForEveryState)
         { "failed install", { .state = Task::failed }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
         { "failed uninstall", { .installed = "1.0.0", .state = Task::failed, .uninstallTask = true }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
         { "unknown task state", { .state = 9 }, "Version 1.2.0 · 50 MB", false, "Install", Icon::download, Style::primary, true, false, -1.0, "Details" },
-        { "coming soon", { .status = "coming-soon", .offered = nullptr }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, true, false, -1.0, "" },
-        { "coming soon without a page", { .status = "coming-soon", .offered = nullptr, .withPage = false }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, false, false, -1.0, "" },
+        { "coming soon", { .status = hub::Product::Status::comingSoon, .offered = nullptr }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, true, false, -1.0, "" },
+        { "coming soon without a page", { .status = hub::Product::Status::comingSoon, .offered = nullptr, .withPage = false }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, false, false, -1.0, "" },
         { "update", { .installed = "1.0.0" }, "Installed 1.0.0 · update 1.2.0 available", false, "Update", Icon::download, Style::primary, true, false, -1.0, "Details" },
         { "app with its file", { .type = "app", .installed = "1.2.0", .withAppFile = true }, "Installed 1.2.0", false, "Open", Icon::play, Style::secondary, true, false, -1.0, "Details" },
         { "app without its file", { .type = "app", .installed = "1.2.0" }, "Installed 1.2.0", false, "Ready to play", Icon::check, Style::ghost, true, false, -1.0, "Details" },

@@ -397,7 +397,7 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
     hub::Product soon;
     soon.code = "soon";
     soon.name = "Soon";
-    soon.status = "coming-soon";
+    soon.status = hub::Product::Status::comingSoon;
     card.setProduct (soon);
     card.setSize (316, 364);
     EXPECT_FALSE (card.secondaryButton.isVisible());

@@ -249,13 +249,15 @@ TEST_F (Panel, InstalledPluginWithoutUpdateShowsTheNoteInPlaceOfButtons)
 
 TEST_F (Panel, ProductWithoutReleaseSaysWhyAndHasNoDownloadLine)
 {
-    for (const auto& [status, line] : { std::pair { "coming-soon", "Version  coming soon\n" }, { "available", "Version  not available for this system yet\n" } })
+    using Status = hub::Product::Status;
+    for (const auto& [status, line] : { std::pair { Status::comingSoon, "Version  coming soon\n" }, { Status::available, "Version  not available for this system yet\n" } })
     {
-        auto& p = fixture.addProduct (status, "Soon");
+        const auto code = status == Status::comingSoon ? "coming-soon" : "available";
+        auto& p = fixture.addProduct (code, "Soon");
         p.status = status;
         p.release.reset();
-        p.url = juce::String (status) == "coming-soon" ? "https://vandrell-audio.test/soon" : "";
-        openFully (status);
+        p.url = status == Status::comingSoon ? "https://vandrell-audio.test/soon" : "";
+        openFully (code);
 
         const auto text = installationText();
         EXPECT_TRUE (text.contains (line)) << text;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "hub/Records.h"
+
+namespace hub
+{
+/** What a product is on this computer and what it is doing, worked out in one place
+    (productState) from the product, its task, its receipt and its release. Views read it
+    and never derive a product's status from the records themselves; two states are equal
+    exactly when nothing a view shows of them differs.
+
+    A new state is a value of Standing, Activity or Wait here, the branch that finds it in
+    productState, and its words and buttons in ui/CardActions (the compiler points at each
+    switch that does not know it yet). A new fact is a member here, set in productState and
+    named in the comparison in ProductState.cpp.
+*/
+struct ProductState
+{
+    /** What the product is, whatever its task does; the first that holds wins. */
+    enum class Standing
+    {
+        comingSoon = 0,      // announced; nothing to install yet
+        updateAvailable = 1, // installed, and the offered release should replace it
+        installed = 2,       // installed, nothing newer offered
+        notInstalled = 3,    // a release for this system is offered
+        unavailable = 4      // no release for this system
+    };
+
+    /** What the product's task is doing; none without a task. */
+    enum class Activity
+    {
+        none = 0,
+        preparing = 1,    // asking the server for the download
+        downloading = 2,  // received of size bytes so far
+        checking = 3,     // the download's size, digest and signature
+        waiting = 4,      // for the job; wait says why
+        installing = 5,
+        uninstalling = 6,
+        failed = 7        // message says why
+    };
+
+    /** Why a waiting task waits. */
+    enum class Wait
+    {
+        none = 0,
+        otherDownloads = 1, // a checked install, for the downloads its job takes along
+        uninstallTurn = 2   // an uninstall, for its job
+    };
+
+    Standing standing = Standing::unavailable;
+    /** A receipt is on this computer (also while the product is coming soon). */
+    bool installed = false;
+    /** The offered release should replace what is installed (Product::updateAvailable). */
+    bool updateAvailable = false;
+    /** Installed and up to date as an app whose receipt names an application that is there. */
+    bool launchable = false;
+    /** Not public yet: only staff see it. */
+    bool staffOnly = false;
+    juce::String installedVersion;
+    juce::String offeredVersion;
+    int64_t offeredSize = 0;
+
+    Activity activity = Activity::none;
+    Wait wait = Wait::none;
+    /** The task removes the product (also once it has failed). */
+    bool uninstall = false;
+    /** Bytes of the installer received so far and expected in all. */
+    int64_t received = 0;
+    int64_t size = 0;
+    /** Why the task failed. */
+    juce::String message;
+
+    /** The product has a task, under way or failed. */
+    bool hasTask() const noexcept { return activity != Activity::none; }
+
+    /** A task is under way: nothing else can start for the product until it ends. */
+    bool isBusy() const noexcept { return hasTask() && activity != Activity::failed; }
+
+    /** An update waits and nothing is being done about it yet (the card's "Update" pill). */
+    bool offersUpdate() const noexcept { return updateAvailable && ! hasTask(); }
+
+    /** The share of the installer received, 0 to 1; 0 while its size is unknown. */
+    double downloadFraction() const noexcept;
+
+    bool operator== (const ProductState& other) const;
+    bool operator!= (const ProductState& other) const { return ! operator== (other); }
+};
+
+/** The one derivation of a product's state; task is the Hub's task for it, or null. */
+ProductState productState (const Product& product, const Task* task);
+} // namespace hub
