@@ -3,6 +3,7 @@
 // manager.
 #include "FuzzHub.h"
 #include "FuzzInput.h"
+#include "hub/Languages.h"
 #include "hub/SecureStore.h"
 #include "hub/Settings.h"
 #include "platform/Platform.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         case 0:
         {
             const auto settings = hub::Settings::fromJson (text);
-            VANDRELL_FUZZ_CHECK (settings.language == "auto" || settings.language == "en" || settings.language == "pl");
+            VANDRELL_FUZZ_CHECK (settings.language == "auto" || hub::texts::findLanguage (settings.language) != nullptr);
             VANDRELL_FUZZ_CHECK (hub::Settings::fromJson (settings.toJson()).toJson() == settings.toJson());
             break;
         }

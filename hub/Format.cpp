@@ -14,10 +14,7 @@ constexpr juce::int64 latestSeconds = 253402300799;
 
 juce::String monthAbbreviation (int monthIndex)
 {
-    static const char* const english[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-    static const char* const polish[] = { "sty", "lut", "mar", "kwi", "maj", "cze", "lip", "sie", "wrz", "paź", "lis", "gru" };
-
-    return juce::String::fromUTF8 ((language() == "pl" ? polish : english)[juce::jlimit (0, 11, monthIndex)]);
+    return juce::String::fromUTF8 (currentLanguage().months[juce::jlimit (0, 11, monthIndex)]);
 }
 } // namespace
 
@@ -72,7 +69,7 @@ juce::String formatSize (juce::int64 bytes)
     else
         result = juce::String (megabytes, 1) + " MB";
 
-    return language() == "pl" ? result.replaceCharacter ('.', ',') : result;
+    return result.replaceCharacter ('.', currentLanguage().decimalSeparator);
 }
 
 juce::String formatAgo (juce::int64 seconds)

@@ -6,7 +6,9 @@
 // grammar would otherwise decline the name.
 namespace hub::texts
 {
-const Row polish[] = {
+namespace
+{
+const Row rows[] = {
     // Menu-bar icon
     { "Open Vandrell Audio Manager", "Otwórz Vandrell Audio Manager" },
     { "Check for updates", "Sprawdź aktualizacje" },
@@ -210,5 +212,36 @@ const Row polish[] = {
     { signOutNote, "Produkty zainstalowane na tym komputerze pozostaną bez zmian." },
 };
 
-const size_t polishRowCount = std::size (polish);
+// One form for 1; the second for counts ending in 2, 3 or 4 but not in 12, 13 or 14; the
+// third for the rest (0, 5 to 21, 25, 111, ...). A text with two forms follows English.
+int oneFewMany (juce::int64 count, int numForms)
+{
+    if (numForms < 3)
+        return singularAndPlural (count, numForms);
+
+    const auto magnitude = count < 0 ? 0 - (juce::uint64) count : (juce::uint64) count;
+    const auto lastDigit = magnitude % 10;
+    const auto lastTwo = magnitude % 100;
+
+    if (magnitude == 1)
+        return 0;
+
+    if (lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return 1;
+
+    return 2;
+}
+} // namespace
+
+extern const Language polish;
+
+const Language polish {
+    "pl",
+    "Polski",
+    rows,
+    std::size (rows),
+    oneFewMany,
+    { "sty", "lut", "mar", "kwi", "maj", "cze", "lip", "sie", "wrz", "paź", "lis", "gru" },
+    ',',
+};
 } // namespace hub::texts

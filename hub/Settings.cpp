@@ -1,5 +1,7 @@
 #include "hub/Settings.h"
 
+#include "hub/Languages.h"
+
 #include "platform/Platform.h"
 #include "platform/Security.h"
 
@@ -52,7 +54,7 @@ Settings Settings::fromJson (const juce::String& text)
     readText (json, "last_email", settings.lastEmail);
     readFlag (json, "welcomed", settings.welcomed);
 
-    if (settings.language != "auto" && settings.language != "en" && settings.language != "pl")
+    if (settings.language != "auto" && texts::findLanguage (settings.language) == nullptr)
         settings.language = "auto";
 
     return settings;

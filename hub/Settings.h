@@ -11,7 +11,7 @@ namespace hub
 */
 struct Settings
 {
-    /** "auto" (follow the system), "en" or "pl". */
+    /** "auto" (follow the system) or the code of a language the manager speaks ("en", "pl"). */
     juce::String language { "auto" };
 
     /** Start hidden in the menu bar at login; also what the window's close button does. */

@@ -4,34 +4,46 @@
 
 #include <atomic>
 #include <map>
+#include <vector>
 
 namespace hub
 {
 namespace
 {
-// Written on the message thread only; atomic so a lookup elsewhere still sees one value.
-std::atomic<bool> polishSelected { false };
+using Dictionary = std::map<juce::String, juce::String>;
 
-const std::map<juce::String, juce::String>& dictionary()
+// The current language's place in the list. Written on the message thread only; atomic so a
+// lookup elsewhere still sees one value.
+std::atomic<size_t> current { 0 };
+
+// Each language's rows as a map, in the list's order; English has none.
+const std::vector<Dictionary>& dictionaries()
 {
-    // Built once, on the first Polish lookup; a static's initialisation is thread-safe.
-    static const auto table = []
+    // Built once, on the first lookup in a language with rows; a static's initialisation is
+    // thread-safe.
+    static const auto all = []
     {
-        std::map<juce::String, juce::String> result;
+        std::vector<Dictionary> result (texts::languageCount);
 
-        for (size_t i = 0; i < texts::polishRowCount; ++i)
-            result.insert_or_assign (juce::String::fromUTF8 (texts::polish[i].english),
-                                     juce::String::fromUTF8 (texts::polish[i].polish));
+        for (size_t l = 0; l < texts::languageCount; ++l)
+            for (size_t i = 0; i < texts::languages[l]->rowCount; ++i)
+                result[l].insert_or_assign (juce::String::fromUTF8 (texts::languages[l]->rows[i].english),
+                                            juce::String::fromUTF8 (texts::languages[l]->rows[i].translation));
 
         return result;
     }();
 
-    return table;
+    return all;
 }
 
-bool startsWithPl (const juce::String& code)
+// A language other than the first whose code begins this system language.
+const texts::Language* translatedLanguageOf (const juce::String& systemLanguage)
 {
-    return code.startsWithIgnoreCase ("pl");
+    for (size_t i = 1; i < texts::languageCount; ++i)
+        if (systemLanguage.startsWithIgnoreCase (texts::languages[i]->code))
+            return texts::languages[i];
+
+    return nullptr;
 }
 
 // The forms at every "|", empty ones included; an empty text has none.
@@ -56,55 +68,50 @@ juce::StringArray formsOf (const juce::String& text)
         rest = rest.substring (bar + 1);
     }
 }
-
-int formIndex (juce::int64 count, int numForms, bool polish)
-{
-    if (polish && numForms >= 3)
-    {
-        const auto magnitude = count < 0 ? 0 - (juce::uint64) count : (juce::uint64) count;
-        const auto lastDigit = magnitude % 10;
-        const auto lastTwo = magnitude % 100;
-
-        if (magnitude == 1)
-            return 0;
-
-        if (lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14))
-            return 1;
-
-        return 2;
-    }
-
-    return numForms >= 2 && count != 1 ? 1 : 0;
-}
 } // namespace
 
 juce::String resolveLanguage (const juce::String& code, const juce::String& userLanguage, const juce::String& displayLanguage)
 {
-    if (code == "pl" || code == "en")
+    if (texts::findLanguage (code) != nullptr)
         return code;
 
-    return startsWithPl (userLanguage) || startsWithPl (displayLanguage) ? "pl" : "en";
+    for (const auto& systemLanguage : { userLanguage, displayLanguage })
+        if (const auto* language = translatedLanguageOf (systemLanguage))
+            return language->code;
+
+    return texts::languages[0]->code;
 }
 
 void setLanguage (const juce::String& code)
 {
-    const auto resolved = code == "pl" || code == "en"
+    const auto resolved = texts::findLanguage (code) != nullptr
                               ? code
                               : resolveLanguage (code, platform::host::userLanguage(), platform::host::displayLanguage());
-    polishSelected = resolved == "pl";
+
+    for (size_t i = 0; i < texts::languageCount; ++i)
+        if (resolved == texts::languages[i]->code)
+            current = i;
 }
 
 juce::String language()
 {
-    return polishSelected ? "pl" : "en";
+    return currentLanguage().code;
+}
+
+const texts::Language& currentLanguage()
+{
+    return *texts::languages[current.load()];
 }
 
 juce::String tr (const juce::String& text)
 {
-    if (! polishSelected)
+    const auto index = current.load();
+
+    // English is its own table: its dictionary is never built.
+    if (texts::languages[index]->rowCount == 0)
         return text;
 
-    const auto& table = dictionary();
+    const auto& table = dictionaries()[index];
     const auto row = table.find (text);
     return row != table.end() ? row->second : text;
 }
@@ -122,18 +129,21 @@ juce::String tr (const juce::String& text, const juce::StringArray& arguments)
 juce::String tc (juce::int64 count, const juce::String& text)
 {
     const auto forms = formsOf (tr (text));
-    const auto index = formIndex (count, forms.size(), polishSelected);
+    const auto index = currentLanguage().plural (count, forms.size());
     return forms[index].replace ("{0}", juce::String (count));
 }
 
 juce::StringArray missingTranslations (const juce::StringArray& keys)
 {
-    const auto& table = dictionary();
     juce::StringArray missing;
 
     for (const auto& key : keys)
-        if (table.find (key) == table.end())
-            missing.add (key);
+        for (size_t l = 1; l < texts::languageCount; ++l)
+            if (dictionaries()[l].count (key) == 0)
+            {
+                missing.add (key);
+                break;
+            }
 
     return missing;
 }

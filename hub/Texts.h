@@ -1,27 +1,33 @@
 #pragma once
 
+#include "hub/Languages.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
+/** The manager's texts: English in the code, each other language from its table
+    (hub/Languages.h).
 
-/** The manager's texts: English in the code, Polish from one built-in table.
-
-    The English text is its own key, so a text without a Polish row simply stays English.
-    Texts that depend on a count hold their forms separated by "|": two in English
-    (singular, plural), three in Polish (one, few, many).
+    The English text is its own key, so a text without a row in the current language simply
+    stays English. Texts that depend on a count hold their forms separated by "|": two in
+    English (singular, plural), as many as the language's plural rule uses in a translation
+    (three in Polish: one, few, many).
 */
 namespace hub
 {
-/** Sets the interface language: "en" or "pl", anything else follows the system. */
+/** Sets the interface language: the code of a language in the list, anything else follows
+    the system. */
 void setLanguage (const juce::String& code);
 
 /** The language that a setting means on a system with these user and display languages:
-    "pl" and "en" as they are, anything else Polish when either system language starts with
-    "pl" (in any case), else English. */
+    a listed code as it is, anything else the first language other than English whose code
+    begins the user language, else the display language (in any case), else English. */
 juce::String resolveLanguage (const juce::String& code, const juce::String& userLanguage, const juce::String& displayLanguage);
 
-/** The current interface language, "en" or "pl"; "en" until a language is set. */
+/** The current interface language's code, e.g. "en" or "pl"; "en" until a language is set. */
 juce::String language();
+
+/** The current interface language's table. */
+const texts::Language& currentLanguage();
 
 /** The text in the current language. */
 juce::String tr (const juce::String& text);
@@ -33,24 +39,12 @@ juce::String tr (const juce::String& text, const juce::StringArray& arguments);
 /** The form of a counted text that fits the count, with "{0}" replaced by the count. */
 juce::String tc (juce::int64 count, const juce::String& text);
 
-/** The given English texts that have no Polish row, in the given order. */
+/** The given English texts that lack a row in some language other than English, in the
+    given order. */
 juce::StringArray missingTranslations (const juce::StringArray& keys);
 
 namespace texts
 {
-/** One row of the Polish table: an English text and its Polish translation, both UTF-8. */
-struct Row
-{
-    const char* english;
-    const char* polish;
-};
-
-/** The Polish table, one row per English text the manager shows. */
-extern const Row polish[];
-
-/** The number of rows in polish. */
-extern const size_t polishRowCount;
-
 /** The settings page's line under "Start with the system". */
 inline constexpr const char* startWithSystemNote = "Then it starts hidden in the menu bar next to the clock and looks for updates.";
 

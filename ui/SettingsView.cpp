@@ -16,18 +16,31 @@ constexpr int scrollbarThickness = 10;
 const char* const productName = "Vandrell Audio Manager";
 juce::Font nameFont() { return font (17.0f, 600); }
 juce::Font versionFont() { return font (13.5f, 500); }
-const char* const languageCodes[] = { "auto", "en", "pl" };
 const char* const audioUnitFolder = "/Library/Audio/Plug-Ins/Components";
 const char* const makerFolderName = "Vandrell Audio";
 constexpr int stackedShift = 24;
 constexpr float versionTextX = 106.0f; // from the version card's left edge, right of the icon
 
+// The language control offers "Automatic" first, then every language in the list's order.
 int languageIndex (const juce::String& code)
 {
-    for (int i = 0; i < 3; ++i)
-        if (code == languageCodes[i])
-            return i;
+    for (size_t i = 0; i < texts::languageCount; ++i)
+        if (code == texts::languages[i]->code)
+            return (int) i + 1;
     return 0;
+}
+
+juce::String languageCodeAt (int index)
+{
+    return index >= 1 && index <= (int) texts::languageCount ? juce::String (texts::languages[index - 1]->code) : juce::String ("auto");
+}
+
+juce::StringArray languageChoices()
+{
+    juce::StringArray choices { tr ("Automatic") };
+    for (size_t i = 0; i < texts::languageCount; ++i)
+        choices.add (juce::String::fromUTF8 (texts::languages[i]->name));
+    return choices;
 }
 
 /** A row's title and, under it, a description of at most two lines. */
@@ -65,7 +78,7 @@ SettingsView::SettingsView (hub::Hub& h)
 
     languageChoice.onChange = [this] (int index)
     {
-        hub.settings.language = languageCodes[juce::jlimit (0, 2, index)];
+        hub.settings.language = languageCodeAt (index);
         hub.saveSettings();
         hub.refresh();
     };
@@ -127,7 +140,7 @@ void SettingsView::changeListenerCallback (juce::ChangeBroadcaster* source)
 void SettingsView::update()
 {
     const auto& s = hub.settings;
-    languageChoice.items = { tr ("Automatic"), "English", "Polski" };
+    languageChoice.items = languageChoices();
     languageChoice.selected = languageIndex (s.language);
     languageChoice.repaint();
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -185,6 +186,17 @@ struct ScopedLanguage
     ~ScopedLanguage() { hub::setLanguage ("en"); }
 };
 
+/** Every language with a table of rows: all but English. */
+std::vector<const hub::texts::Language*> translations()
+{
+    return { hub::texts::languages + 1, hub::texts::languages + hub::texts::languageCount };
+}
+
+std::vector<hub::texts::Row> rowsOf (const hub::texts::Language& language)
+{
+    return { language.rows, language.rows + language.rowCount };
+}
+
 /** Sets (or, with nullptr, removes) an environment variable for one test. */
 class ScopedEnvironment
 {
@@ -228,20 +240,24 @@ std::set<juce::String> distinctPlaceholdersOf (const juce::String& text)
     return { all.begin(), all.end() };
 }
 
-TEST (Texts, EveryShownTextHasExactlyOnePolishRow)
+TEST (Texts, EveryShownTextHasExactlyOneRowInEachTranslation)
 {
     const auto keys = allShownTexts();
     EXPECT_EQ (hub::missingTranslations (keys), juce::StringArray());
 
-    // And the table holds nothing else: a row whose key has a typo would never be used.
-    std::set<juce::String> tableKeys;
-    for (size_t i = 0; i < hub::texts::polishRowCount; ++i)
+    // And each table holds nothing else: a row whose key has a typo would never be used.
+    for (const auto* language : translations())
     {
-        const auto english = juce::String::fromUTF8 (hub::texts::polish[i].english);
-        EXPECT_TRUE (tableKeys.insert (english).second) << "twice: " << english;
-        EXPECT_TRUE (keys.contains (english)) << "not shown anywhere: " << english;
+        SCOPED_TRACE (language->code);
+        std::set<juce::String> tableKeys;
+        for (const auto& row : rowsOf (*language))
+        {
+            const auto english = juce::String::fromUTF8 (row.english);
+            EXPECT_TRUE (tableKeys.insert (english).second) << "twice: " << english;
+            EXPECT_TRUE (keys.contains (english)) << "not shown anywhere: " << english;
+        }
+        EXPECT_EQ (tableKeys.size(), (size_t) keys.size());
     }
-    EXPECT_EQ (tableKeys.size(), (size_t) keys.size());
 
     EXPECT_EQ (hub::missingTranslations ({ "Check for updates", "No such text", "Sign in", "Another" }),
                juce::StringArray ({ "No such text", "Another" }));
@@ -249,10 +265,10 @@ TEST (Texts, EveryShownTextHasExactlyOnePolishRow)
 
 TEST (Texts, EveryRowKeepsThePlaceholdersAndTheFormsOfItsKey)
 {
-    for (size_t i = 0; i < hub::texts::polishRowCount; ++i)
+    for (const auto& row : rowsOf (*hub::texts::findLanguage ("pl")))
     {
-        const auto english = juce::String::fromUTF8 (hub::texts::polish[i].english);
-        const auto polish = juce::String::fromUTF8 (hub::texts::polish[i].polish);
+        const auto english = juce::String::fromUTF8 (row.english);
+        const auto polish = juce::String::fromUTF8 (row.translation);
         SCOPED_TRACE (english);
 
         EXPECT_TRUE (polish.trim().isNotEmpty());
@@ -279,10 +295,11 @@ TEST (Texts, EveryRowKeepsThePlaceholdersAndTheFormsOfItsKey)
 
 TEST (Texts, NoTextSpeaksOfAnotherSystem)
 {
-    for (size_t i = 0; i < hub::texts::polishRowCount; ++i)
-        for (const auto* text : { hub::texts::polish[i].english, hub::texts::polish[i].polish })
-            for (const auto* word : { "Windows", "user profile", "profilu użytkownika", "profilu" })
-                EXPECT_FALSE (juce::String::fromUTF8 (text).containsIgnoreCase (juce::String::fromUTF8 (word))) << text;
+    for (const auto* language : translations())
+        for (const auto& row : rowsOf (*language))
+            for (const auto* text : { row.english, row.translation })
+                for (const auto* word : { "Windows", "user profile", "profilu użytkownika", "profilu" })
+                    EXPECT_FALSE (juce::String::fromUTF8 (text).containsIgnoreCase (juce::String::fromUTF8 (word))) << text;
 }
 
 TEST (Texts, RowsThatAreFixedStandAsGiven)
@@ -444,6 +461,31 @@ TEST (Texts, LanguageSettingFollowsTheSystemUnlessChosen)
     for (const auto& c : cases)
         EXPECT_EQ (hub::resolveLanguage (c.setting, c.userLanguage, c.displayLanguage), c.expected)
             << c.setting << " / " << c.userLanguage << " / " << c.displayLanguage;
+}
+
+TEST (Texts, EveryListedLanguageIsChosenByItsCodeAndSpeaksItsTable)
+{
+    ASSERT_GE (hub::texts::languageCount, (size_t) 2);
+    EXPECT_STREQ (hub::texts::languages[0]->code, "en");
+    EXPECT_EQ (hub::texts::languages[0]->rowCount, (size_t) 0);
+
+    std::set<juce::String> codes;
+    for (size_t i = 0; i < hub::texts::languageCount; ++i)
+    {
+        const auto& table = *hub::texts::languages[i];
+        SCOPED_TRACE (table.code);
+        EXPECT_TRUE (codes.insert (table.code).second);
+        EXPECT_EQ (hub::texts::findLanguage (table.code), &table);
+        EXPECT_EQ (hub::resolveLanguage (table.code, "", ""), table.code);
+
+        ScopedLanguage chosen (table.code);
+        EXPECT_EQ (hub::language(), table.code);
+        EXPECT_EQ (&hub::currentLanguage(), &table);
+        for (const auto& row : rowsOf (table))
+            EXPECT_EQ (hub::tr (juce::String::fromUTF8 (row.english)), juce::String::fromUTF8 (row.translation));
+    }
+    EXPECT_EQ (hub::texts::findLanguage ("PL"), nullptr);
+    EXPECT_EQ (hub::texts::findLanguage ("auto"), nullptr);
 }
 
 TEST (Texts, AutomaticReadsTheUsersLocale)
