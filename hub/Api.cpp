@@ -144,17 +144,33 @@ ApiResult Api::get (const juce::String& path, const juce::StringPairArray& param
     const auto& values = parameters.getAllValues();
     for (int i = 0; i < keys.size(); ++i)
         url = url.withParameter (keys[i], values[i]);
-    return send (url.toString (true), false, {}, session());
+    return remember (path, send (url.toString (true), false, {}, session()));
 }
 
 ApiResult Api::post (const juce::String& path,
                      const juce::var& json,
                      const std::optional<juce::String>& token) const
 {
-    return send (base + "/" + path,
-                 true,
-                 security::writeJson (json),
-                 token.has_value() ? *token : session());
+    return remember (path, send (base + "/" + path, true, security::writeJson (json), token.has_value() ? *token : session()));
+}
+
+ApiResult Api::remember (const juce::String& resource, ApiResult result) const
+{
+    if (! result.succeeded())
+    {
+        const juce::ScopedLock lock (failuresLock);
+        failures.push_back ({ juce::Time::getCurrentTime(), resource, result.status, result.error, result.message });
+        if (failures.size() > failuresKept)
+            failures.pop_front();
+    }
+
+    return result;
+}
+
+std::vector<Api::Failure> Api::recentFailures() const
+{
+    const juce::ScopedLock lock (failuresLock);
+    return { failures.begin(), failures.end() };
 }
 
 ApiResult Api::send (const juce::String& url, bool isPost, const juce::String& body, const juce::String& token) const

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,6 +144,23 @@ public:
     */
     void run (Work work, Done done);
 
+    /** One failed call, kept for the support report. */
+    struct Failure
+    {
+        juce::Time time;
+        /** The resource asked for ("catalog", "sign-in", ...), without its parameters. */
+        juce::String resource;
+        int32_t status = 0;
+        juce::String error;
+        juce::String message;
+    };
+
+    /** How many failed calls are kept, the newest last. */
+    static constexpr size_t failuresKept = 20;
+
+    /** The last failed calls, oldest first; callable from any thread. */
+    std::vector<Failure> recentFailures() const;
+
     /** Stops the client: no further result is delivered, queued work is dropped, requests
         in progress are cancelled, and running work is waited for (at most 10 seconds).
     */
@@ -150,6 +168,7 @@ public:
 
 private:
     ApiResult send (const juce::String& url, bool isPost, const juce::String& body, const juce::String& token) const;
+    ApiResult remember (const juce::String& resource, ApiResult result) const;
 
     const juce::String base;
 
@@ -161,6 +180,8 @@ private:
     mutable juce::CriticalSection streamsLock;
     mutable juce::Array<HttpStream*> openStreams;
     std::atomic<bool> shuttingDown { false };
+    mutable juce::CriticalSection failuresLock;
+    mutable std::deque<Failure> failures;
 
     JUCE_DECLARE_NON_COPYABLE (Api)
 };

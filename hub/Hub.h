@@ -181,6 +181,9 @@ public:
     /** Opens the account page from the catalog, or the site's default one. */
     void openAccountPage();
 
+    /** Shows the manager's log file in the system's file manager. */
+    void showLog();
+
     /** Follows the main window being shown or hidden; showing it after a while refreshes. */
     void setWindowVisible (bool visible);
 
@@ -217,14 +220,22 @@ public:
     /** True when the task's release signature and values are accepted. */
     bool releaseSignatureOk (const Task& task) const;
 
-    /** Ends a task with a message: stops its download, shows the message as an error. */
-    void fail (const juce::String& code, const juce::String& message);
+    /** Ends a task with a message: stops its download, shows the message as an error.
+        errorCode is the failure's code for support, where it has one. */
+    void fail (const juce::String& code, const juce::String& message, const juce::String& errorCode = {});
 
     /** Stops and forgets a task that is not part of a running job. */
     void cancel (const juce::String& code);
 
     /** Installs every product that has an update. */
     void installUpdates();
+
+    /** The number of products whose task has failed. */
+    int failedCount() const;
+
+    /** Tries every failed task again, installs and uninstalls alike, as one batch: nothing
+        starts a job until all of them are under way again. */
+    void retryFailed();
 
     //==========================================================================
     // Install and uninstall jobs
@@ -287,6 +298,9 @@ public:
     bool catalogLoaded = false;
     bool windowVisible = false;
     bool jobRunning = false;
+    /** While above zero, no job starts: an operation that starts several tasks at once holds
+        the jobs until the last of them is under way. */
+    int32_t jobHolds = 0;
     int32_t busyCount = 0;
     int32_t nextNoticeId = 1;
     int64_t lastSync = 0;
@@ -317,6 +331,9 @@ public:
 
     /** Opens an application; answers false when it could not be started. */
     std::function<bool (const juce::File&)> applicationLauncher = platform::host::openApplication;
+
+    /** Shows a file in the system's file manager; answers false when it could not. */
+    std::function<bool (const juce::File&)> fileRevealer = platform::host::revealInFileManager;
 
     /** Opens the updated manager once this process has ended, so the new one never finds this
         one still holding the single-instance rule; answers false when that cannot be arranged. */

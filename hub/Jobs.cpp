@@ -10,7 +10,7 @@ namespace hub
 {
 void Hub::maybeRunJob()
 {
-    if (jobRunning)
+    if (jobRunning || jobHolds > 0)
         return;
 
     // One job for everything: wait until every download has been checked. The manager's own
@@ -197,9 +197,11 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
             // A removal that failed part-way is reported now; nothing waits for its receipt.
             uninstallWatch.erase (code);
             if (result < 0 && error == "timed_out")
-                fail (code, tr (texts::jobTimedOut));
+                fail (code, tr (texts::jobTimedOut), error);
             else
-                fail (code, result < 0 ? tr ("The installer did not pass the safety check, so it was not run.") : tr ("The installer stopped with an error (code {0}).", { juce::String (result) }));
+                fail (code,
+                      result < 0 ? tr ("The installer did not pass the safety check, so it was not run.") : tr ("The installer stopped with an error (code {0}).", { juce::String (result) }),
+                      juce::String (result));
             continue;
         }
 

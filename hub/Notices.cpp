@@ -1,6 +1,8 @@
 #include "hub/Browser.h"
 #include "hub/Config.h"
 #include "hub/Hub.h"
+#include "hub/Texts.h"
+#include "platform/Platform.h"
 #include "platform/Security.h"
 
 namespace hub
@@ -76,6 +78,13 @@ void Hub::openAccountPage()
     const auto address = accountLink.isNotEmpty() ? accountLink
                                                   : "https://" + juce::String (config::siteHost) + "/account";
     openSite (address);
+}
+
+void Hub::showLog()
+{
+    const auto log = platform::logFile();
+    if (! fileRevealer (log))
+        notify (tr ("The log {0} could not be shown.", { log.getFullPathName() }), true);
 }
 
 void Hub::setWindowVisible (bool visible)

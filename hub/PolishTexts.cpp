@@ -210,6 +210,25 @@ const Row rows[] = {
     { "Version {0} · {1} is available", "Wersja {0} · dostępna jest wersja {1}" },
     { "Version {0} · up to date", "Wersja {0} · aktualna" },
     { signOutNote, "Produkty zainstalowane na tym komputerze pozostaną bez zmian." },
+    // When something fails: details, retrying everything, the log and the support report
+    { "Product: {0}", "Produkt: {0}" },
+    { "Version: {0}", "Wersja: {0}" },
+    { "What failed: {0}", "Co się nie udało: {0}" },
+    { "Message: {0}", "Komunikat: {0}" },
+    { "Time: {0}", "Czas: {0}" },
+    { "Error code: {0}", "Kod błędu: {0}" },
+    { "Copy details", "Kopiuj szczegóły" },
+    { "The details are on the clipboard.", "Szczegóły są w schowku." },
+    { "Try all again", "Ponów wszystkie" },
+    { "Show the log", "Pokaż dziennik" },
+    { "Save a support report...", "Zapisz raport dla pomocy technicznej..." },
+    { "Save a support report", "Zapisz raport dla pomocy technicznej" },
+    { "The support report is saved as {0}.", "Raport dla pomocy technicznej zapisano jako {0}." },
+    { "The support report could not be saved as {0}.", "Nie udało się zapisać raportu dla pomocy technicznej jako {0}." },
+    { "The log {0} could not be shown.", "Nie udało się pokazać dziennika {0}." },
+    { "When something goes wrong", "Gdy coś pójdzie nie tak" },
+    { "Support can help sooner with the log or a report of this computer.",
+      "Pomoc techniczna pomoże szybciej, gdy dostanie dziennik lub raport z tego komputera." },
 };
 
 // One form for 1; the second for counts ending in 2, 3 or 4 but not in 12, 13 or 14; the

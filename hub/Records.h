@@ -94,6 +94,11 @@ struct Task
     bool hubUpdate = false;
     juce::File file;
     double startedAt = 0.0;
+    /** When the task failed, in seconds since 1970; 0 while it has not. */
+    int64_t failedAt = 0;
+    /** The failure's code where it has one: the server's error code or the installer's
+        exit status; empty otherwise. */
+    juce::String errorCode;
 };
 
 /** One message for the toasts. */

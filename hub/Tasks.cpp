@@ -86,7 +86,7 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
         return;
 
     if (! result.succeeded())
-        return fail (code, describe (result, {}));
+        return fail (code, describe (result, {}), result.error);
 
     auto& task = it->second;
     const auto& json = result.json;
@@ -292,7 +292,7 @@ bool Hub::releaseSignatureOk (const Task& task) const
            != security::ReleaseDecision::rejected;
 }
 
-void Hub::fail (const juce::String& code, const juce::String& message)
+void Hub::fail (const juce::String& code, const juce::String& message, const juce::String& errorCode)
 {
     downloads.erase (code);
 
@@ -300,6 +300,8 @@ void Hub::fail (const juce::String& code, const juce::String& message)
     {
         it->second.state = Task::failed;
         it->second.message = message;
+        it->second.errorCode = errorCode;
+        it->second.failedAt = juce::Time::currentTimeMillis() / 1000;
     }
 
     notify (message, true);
@@ -337,5 +339,34 @@ void Hub::installUpdates()
 
     for (const auto& code : codes)
         install (code);
+}
+
+int Hub::failedCount() const
+{
+    int count = 0;
+    for (const auto& [code, task] : tasks)
+        if (task.state == Task::failed && ! task.hubUpdate)
+            ++count;
+    return count;
+}
+
+void Hub::retryFailed()
+{
+    std::vector<std::pair<juce::String, bool>> failed;
+    for (const auto& [code, task] : tasks)
+        if (task.state == Task::failed && ! task.hubUpdate)
+            failed.emplace_back (code, task.uninstall);
+
+    ++jobHolds;
+    for (const auto& [code, removal] : failed)
+    {
+        if (removal)
+            uninstall (code);
+        else
+            install (code);
+    }
+    --jobHolds;
+
+    maybeRunJob();
 }
 } // namespace hub

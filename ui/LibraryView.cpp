@@ -38,12 +38,14 @@ float chipWidth (const juce::String& key, int count)
 
 LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (const juce::String&)> open)
     : updateAllButton ({}, vandrell::ui::HubButton::Style::primary, Icon::download),
+      retryAllButton ({}, vandrell::ui::HubButton::Style::secondary, Icon::refresh),
       hub (h), pictures (p), mode (m), onOpen (std::move (open))
 {
     refreshButton.icon = Icon::refresh;
     refreshButton.onClick = [this] { hub.refresh(); };
     updateAllButton.onClick = [this] { hub.installUpdates(); };
-    for (auto* c : std::initializer_list<juce::Component*> { &refreshButton, &updateAllButton })
+    retryAllButton.onClick = [this] { hub.retryFailed(); };
+    for (auto* c : std::initializer_list<juce::Component*> { &refreshButton, &updateAllButton, &retryAllButton })
         c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     viewport.setViewedComponent (&grid, false);
@@ -56,6 +58,7 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
     addAndMakeVisible (refreshButton);
     addAndMakeVisible (viewport);
     addChildComponent (updateAllButton);
+    addChildComponent (retryAllButton);
     addChildComponent (spinner);
 
     hub.addChangeListener (this);
@@ -140,7 +143,8 @@ int LibraryView::headerHeight() const
 juce::String LibraryView::headerState() const
 {
     juce::StringArray parts { hub::language(), juce::String ((int) hub.online), juce::String ((int) hub.catalogLoaded),
-                              juce::String (cards.size()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()) };
+                              juce::String (cards.size()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()),
+                              juce::String ((int) retryAllButton.isVisible()) };
     for (const auto* key : chipKeys)
         parts.add (juce::String (count (key)));
     return parts.joinIntoString ("\n");
@@ -151,6 +155,7 @@ void LibraryView::update()
     refreshButton.setTooltip (tr ("Refresh"));
     refreshButton.setSpinning (hub.busyCount > 0);
     updateAllButton.setButtonText (tr ("Update all"));
+    retryAllButton.setButtonText (tr ("Try all again"));
     // The framework does not repaint a field whose placeholder changes (a new language).
     if (searchField != nullptr && searchField->getTextToShowWhenEmpty() != tr ("Search"))
     {
@@ -171,6 +176,7 @@ void LibraryView::update()
     }
 
     updateAllButton.setVisible (mode == Mode::updates && count ("updates") > 0);
+    retryAllButton.setVisible (hub.failedCount() >= 2);
 
     const auto loading = ! hub.catalogLoaded;
     spinner.setVisible (loading);
@@ -236,14 +242,20 @@ void LibraryView::resized()
 
     const auto shrinkGap = [&W] { W -= juce::jmin (W, 10); };
 
-    if (mode == Mode::updates && updateAllButton.isVisible())
+    // The header's buttons from the right edge: each takes its ideal width while there is room.
+    const auto placeFromRight = [&] (vandrell::ui::HubButton& button)
     {
-        const auto ideal = updateAllButton.idealWidth();
+        if (! button.isVisible())
+            return;
+        const auto ideal = button.idealWidth();
         const auto slot = juce::jmin (ideal, W);
-        updateAllButton.setBounds (x + 40 + W - slot + (slot - ideal) / 2, rowTop, ideal, 40);
+        button.setBounds (x + 40 + W - slot + (slot - ideal) / 2, rowTop, ideal, 40);
         W -= slot;
         shrinkGap();
-    }
+    };
+    if (mode == Mode::updates)
+        placeFromRight (updateAllButton);
+    placeFromRight (retryAllButton);
 
     const auto g = juce::jmin (W, 40);
     refreshButton.setBounds (x + 40 + W - g, rowTop, g, 40);

@@ -110,6 +110,8 @@ public:
     std::unique_ptr<vandrell::ui::TextInput> searchField;
     vandrell::ui::IconButton refreshButton;
     vandrell::ui::HubButton updateAllButton;
+    /** Tries every failed task again as one batch; shown while two or more have failed. */
+    vandrell::ui::HubButton retryAllButton;
     juce::Viewport viewport;
 
 private:

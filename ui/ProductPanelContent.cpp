@@ -1,6 +1,7 @@
 #include "ui/ProductPanelContent.h"
 
 #include "hub/Format.h"
+#include "hub/SupportReport.h"
 #include "hub/Texts.h"
 #include "toolkit/Theme.h"
 #include "ui/CardActions.h"
@@ -56,6 +57,7 @@ ProductPanelContent::ProductPanelContent (Hub& h, ImageCache& p, AskFunction ask
     , secondaryButton ({}, HubButton::Style::secondary, Icon::none)
     , uninstallButton ({}, HubButton::Style::ghost, Icon::trash)
     , pageButton ({}, HubButton::Style::link, Icon::external)
+    , copyButton ({}, HubButton::Style::ghost, Icon::document)
     , hub (h)
     , pictures (p)
     , ask (std::move (askFunction))
@@ -63,13 +65,14 @@ ProductPanelContent::ProductPanelContent (Hub& h, ImageCache& p, AskFunction ask
     uninstallButton.compact = true;
     pageButton.compact = true;
 
-    for (auto* button : { &primaryButton, &secondaryButton, &uninstallButton, &pageButton })
+    for (auto* button : { &primaryButton, &secondaryButton, &copyButton, &uninstallButton, &pageButton })
     {
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         addAndMakeVisible (*button);
     }
 
     uninstallButton.onClick = [this] { confirmUninstall(); };
+    copyButton.onClick = [this] { copyDetails(); };
 
     pictures.changes.addChangeListener (this);
 }
@@ -102,6 +105,9 @@ void ProductPanelContent::setProduct (const Product& newProduct)
     secondaryButton.setVisible (actions.secondaryLabel.isNotEmpty() && actions.secondaryLabel != tr ("Details"));
     secondaryButton.repaint();
 
+    copyButton.setButtonText (tr ("Copy details"));
+    copyButton.setVisible (task.has_value() && task->state == Task::failed);
+
     uninstallButton.setButtonText (tr ("Uninstall"));
     uninstallButton.setVisible (isInstalled (product) && (! task.has_value() || task->state == Task::failed));
 
@@ -116,6 +122,15 @@ void ProductPanelContent::setProduct (const Product& newProduct)
 
     setSize (getWidth(), layout (getWidth()));
     repaint();
+}
+
+void ProductPanelContent::copyDetails()
+{
+    if (const auto task = hub.task (product.code); task.has_value() && task->state == Task::failed)
+    {
+        juce::SystemClipboard::copyTextToClipboard (failureDetails (product, *task));
+        hub.notify (tr ("The details are on the clipboard."), false);
+    }
 }
 
 void ProductPanelContent::confirmUninstall()
@@ -149,7 +164,13 @@ int ProductPanelContent::layout (int widthInPixels)
         x += (float) w + 10.0f;
     }
     if (secondaryButton.isVisible())
-        secondaryButton.setBounds ((int) x, (int) actionRowY, juce::jmax (secondaryButton.idealWidth(), 120), 44);
+    {
+        const auto w = juce::jmax (secondaryButton.idealWidth(), 120);
+        secondaryButton.setBounds ((int) x, (int) actionRowY, w, 44);
+        x += (float) w + 10.0f;
+    }
+    if (copyButton.isVisible())
+        copyButton.setBounds ((int) x, (int) actionRowY, copyButton.idealWidth(), 44);
 
     const auto buttonsShown = primaryButton.isVisible() || secondaryButton.isVisible();
     noteY = buttonsShown ? -1.0f : actionRowY;

@@ -68,6 +68,8 @@ public:
     vandrell::ui::HubButton uninstallButton;
     /** Opens the product's page on the maker's site. */
     vandrell::ui::HubButton pageButton;
+    /** Puts a failed task's details on the clipboard, for support; shown only then. */
+    vandrell::ui::HubButton copyButton;
 
     /** Where the Installation card, the release notes and the description were placed. */
     juce::Rectangle<float> installationArea, notesArea, descriptionArea;
@@ -77,6 +79,7 @@ public:
 
 private:
     void confirmUninstall();
+    void copyDetails();
     void layoutInstallation (float width);
     void layoutDescription (float width);
     void layoutNotes (float width);

@@ -1,6 +1,7 @@
 #include "ui/SettingsView.h"
 
 #include "hub/Config.h"
+#include "hub/SupportReport.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "ui/CardActions.h"
@@ -70,10 +71,10 @@ SettingsView::SettingsView (hub::Hub& h)
     launchSwitch.setClickingTogglesState (true);
     keepSwitch.setClickingTogglesState (true);
 
-    for (auto* b : { &folderChange, &folderDefault, &vst3Change, &vst3Standard, &checkButton, &updateButton, &supportButton })
+    for (auto* b : { &folderChange, &folderDefault, &vst3Change, &vst3Standard, &checkButton, &updateButton, &supportButton, &logButton, &reportButton })
         b->compact = true;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &languageChoice, &launchSwitch, &keepSwitch, &folderChange, &folderDefault, &vst3Change, &vst3Standard, &checkButton, &updateButton, &supportButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &languageChoice, &launchSwitch, &keepSwitch, &folderChange, &folderDefault, &vst3Change, &vst3Standard, &checkButton, &updateButton, &supportButton, &logButton, &reportButton })
         content.addAndMakeVisible (c);
 
     languageChoice.onChange = [this] (int index)
@@ -116,6 +117,11 @@ SettingsView::SettingsView (hub::Hub& h)
                                                          : "https://" + juce::String (config::siteHost) + "/support");
     };
 
+    logButton.onClick = [this]
+    { hub.showLog(); };
+    reportButton.onClick = [this]
+    { chooseReportFile(); };
+
     hub.addChangeListener (this);
     hub.progressChanges.addChangeListener (this);
     update();
@@ -154,6 +160,8 @@ void SettingsView::update()
     checkButton.setButtonText (tr ("Check for updates"));
     showHubUpdate (updateButton, hub, tr ("Update to {0}", { hub.hubUpdateVersion() }));
     supportButton.setButtonText (tr ("Help and support"));
+    logButton.setButtonText (tr ("Show the log"));
+    reportButton.setButtonText (tr ("Save a support report..."));
 
     folderDefault.setVisible (s.vandrellFolder.isNotEmpty());
     updateButton.setVisible (hub.hubUpdateVersion().isNotEmpty());
@@ -298,7 +306,37 @@ int SettingsView::layout (int width)
         for (auto* b : { &checkButton, &updateButton, &supportButton })
             b->setTopLeftPosition (b->getX(), b->getY() + stackedShift);
 
-    return (int) versionArea.getBottom() + 40;
+    helpArea = { 40.0f, versionArea.getBottom() + 18.0f, cw, 136.0f };
+    const auto helpX = (int) helpArea.getX() + 56;
+    const auto helpY = (int) helpArea.getY() + 78;
+    logButton.setBounds (helpX, helpY, logButton.idealWidth(), 36);
+    reportButton.setBounds (logButton.getRight() + 10, helpY, reportButton.idealWidth(), 36);
+
+    return (int) helpArea.getBottom() + 40;
+}
+
+void SettingsView::chooseReportFile()
+{
+    const auto name = "Vandrell Audio Manager report " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d") + ".txt";
+    const auto start = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name);
+    reportChooser = std::make_unique<juce::FileChooser> (tr ("Save a support report"), start, "*.txt", true);
+    reportChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting,
+                                [safe = juce::Component::SafePointer<SettingsView> (this)] (const juce::FileChooser& dialog)
+                                {
+                                    if (safe != nullptr)
+                                        safe->reportChosen (dialog.getResult());
+                                });
+}
+
+void SettingsView::reportChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    if (hub::saveSupportReport (hub, chosen))
+        hub.notify (tr ("The support report is saved as {0}.", { chosen.getFullPathName() }), false);
+    else
+        hub.notify (tr ("The support report could not be saved as {0}.", { chosen.getFullPathName() }), true);
 }
 
 juce::String SettingsView::versionLine() const
@@ -405,5 +443,7 @@ void SettingsView::Content::paint (juce::Graphics& g)
     g.setColour (colour::text3);
     g.setFont (versionFont());
     g.drawText (v.versionLine(), text.withTrimmedTop (26.0f), juce::Justification::centredLeft, true);
+
+    sectionTitle (g, v.helpArea, tr ("When something goes wrong"), tr ("Support can help sooner with the log or a report of this computer."), Icon::info);
 }
 } // namespace hub::ui

@@ -36,8 +36,16 @@ public:
     /** Places the controls and cards for a content width; answers the content height. */
     int layout (int width);
 
-    /** The three cards of the last layout. */
+    /** Opens the save dialog for a support report. */
+    void chooseReportFile();
+
+    /** Writes a support report where the dialog pointed; an empty file (the dialog was
+        cancelled) writes nothing. Says in a notice where it went or that it could not. */
+    void reportChosen (const juce::File& chosen);
+
+    /** The cards of the last layout. */
     juce::Rectangle<float> generalCard() const noexcept { return generalArea; }
+    juce::Rectangle<float> helpCard() const noexcept { return helpArea; }
     juce::Rectangle<float> locationsCard() const noexcept { return locationsArea; }
     juce::Rectangle<float> versionCard() const noexcept { return versionArea; }
     /** Where the manager's name and, under it, its version line are drawn in the version card. */
@@ -47,6 +55,9 @@ public:
 
     /** The folder dialog of the last chooseFolder, if any. */
     juce::FileChooser* folderDialog() const noexcept { return chooser.get(); }
+
+    /** The save dialog of the last chooseReportFile, if any. */
+    juce::FileChooser* reportDialog() const noexcept { return reportChooser.get(); }
 
     /** @internal */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -83,6 +94,8 @@ public:
     vandrell::ui::HubButton checkButton { {}, vandrell::ui::HubButton::Style::secondary, vandrell::ui::Icon::refresh };
     vandrell::ui::HubButton updateButton { {}, vandrell::ui::HubButton::Style::primary, vandrell::ui::Icon::download };
     vandrell::ui::HubButton supportButton { {}, vandrell::ui::HubButton::Style::link, vandrell::ui::Icon::external };
+    vandrell::ui::HubButton logButton { {}, vandrell::ui::HubButton::Style::secondary, vandrell::ui::Icon::document };
+    vandrell::ui::HubButton reportButton { {}, vandrell::ui::HubButton::Style::secondary, vandrell::ui::Icon::save };
 
 private:
     /** Creates the folder and writes a test file into it (worker thread); true when both work. */
@@ -90,8 +103,8 @@ private:
 
     void placeFolderButtons (float rowY, vandrell::ui::HubButton& change, vandrell::ui::HubButton& reset, int right);
 
-    std::unique_ptr<juce::FileChooser> chooser;
-    juce::Rectangle<float> generalArea, locationsArea, versionArea;
+    std::unique_ptr<juce::FileChooser> chooser, reportChooser;
+    juce::Rectangle<float> generalArea, locationsArea, versionArea, helpArea;
     bool versionStacked = false;
     float languageY = 0, startY = 0, folderY = 0, vst3Y = 0, auY = 0, programsY = 0, keepY = 0;
 

@@ -57,6 +57,19 @@ bool openApplicationAfterExit (const juce::File& application)
     return waiter.start (juce::StringArray { "/bin/sh", "-c", waiterScript, "vandrell-relaunch", juce::String ((int) getpid()), desktopOpener, application.getFullPathName() }, 0);
 }
 
+bool revealInFileManager (const juce::File& file)
+{
+    if (! file.exists())
+        return false;
+
+#if JUCE_MAC
+    juce::ChildProcess process;
+    return process.start (juce::StringArray { "/usr/bin/open", "-R", file.getFullPathName() }, 0);
+#else
+    return openWithDesktop (file.getParentDirectory().getFullPathName());
+#endif
+}
+
 bool openInBrowser (const juce::URL& address)
 {
 #if JUCE_MAC

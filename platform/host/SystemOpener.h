@@ -16,6 +16,10 @@ bool openApplication (const juce::File& application);
     newer version of this program opened that way never meets this one. */
 bool openApplicationAfterExit (const juce::File& application);
 
+/** Shows a file in the system's file manager (Finder selects it; elsewhere its folder
+    opens); answers whether it was handed over. */
+bool revealInFileManager (const juce::File& file);
+
 /** Asks the system to show an address in the default browser; answers whether it was handed
     over. */
 bool openInBrowser (const juce::URL& address);

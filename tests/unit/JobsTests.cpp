@@ -249,6 +249,36 @@ TEST (Jobs, UninstallRemovesEveryComponentAndTheReceiptThenWatches)
     EXPECT_EQ (f.hub.uninstallWatch.count (installed.code), 1u);
 }
 
+TEST (Jobs, TryAllAgainRetriesEveryFailedTaskInOneJob)
+{
+    if (! vandrell::test::MacHost::isInside())
+        GTEST_SKIP() << "needs the root-owned receipt folder of tools/mac-host";
+
+    PipelineFixture f;
+    std::vector<std::unique_ptr<MachineReceipt>> installed;
+    for (int i = 0; i < 3; ++i)
+    {
+        installed.push_back (std::make_unique<MachineReceipt> ("unit-retry-" + juce::String (i) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30))));
+        const auto& r = *installed.back();
+        f.addProduct (r.code, r.name).receipt = r.receipt();
+        Task failed;
+        failed.product = r.code;
+        failed.uninstall = true;
+        failed.state = Task::failed;
+        failed.message = "The installer stopped with an error (code 1).";
+        f.hub.tasks[r.code] = failed;
+    }
+    EXPECT_EQ (f.hub.failedCount(), 3);
+
+    f.hub.retryFailed();
+    ASSERT_TRUE (f.waitForJob());
+
+    const auto jobs = f.recordedJobs();
+    ASSERT_EQ (jobs.size(), 1u) << "one prompt for the three";
+    EXPECT_EQ (jobs[0].size(), 9);
+    EXPECT_EQ (f.hub.failedCount(), 0);
+}
+
 TEST (Jobs, AFailedRemovalItemEndsTheUninstall)
 {
     if (! vandrell::test::MacHost::isInside())

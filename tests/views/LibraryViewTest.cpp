@@ -210,6 +210,30 @@ TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
     vandrell::test::keepShot (image, "updates-empty-en");
 }
 
+TEST (LibraryView, TryAllAgainShowsOnBothPagesOnceTwoTasksHaveFailed)
+{
+    PipelineFixture f;
+    addLibrary (f);
+    for (const auto mode : { LibraryView::Mode::library, LibraryView::Mode::updates })
+    {
+        LibraryView view (f.hub, mode, {});
+        view.setSize (1200, 800);
+        f.hub.tasks.clear();
+        f.hub.tasks["p0"].state = Task::failed;
+        view.update();
+        EXPECT_FALSE (view.retryAllButton.isVisible()) << "one failure has its own Try again";
+
+        f.hub.tasks["p1"].state = Task::failed;
+        view.update();
+        ASSERT_TRUE (view.retryAllButton.isVisible());
+        EXPECT_EQ (view.retryAllButton.getButtonText(), "Try all again");
+        EXPECT_LT (view.retryAllButton.getRight(), mode == LibraryView::Mode::updates ? view.updateAllButton.getX() : view.getWidth());
+        EXPECT_GT (view.retryAllButton.getX(), view.refreshButton.getRight());
+        if (mode == LibraryView::Mode::updates)
+            vandrell::test::keepShot (vandrell::test::render (view), "updates-try-all-en");
+    }
+}
+
 TEST (LibraryView, LoadingAndOfflineStates)
 {
     ScopedLook look;

@@ -2,6 +2,7 @@
 #include "tests/support/Mouse.h"
 #include "tests/support/PipelineFixture.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Shots.h"
 #include "toolkit/Theme.h"
 #include "ui/CatalogText.h"
 #include "ui/ProductPanel.h"
@@ -360,6 +361,51 @@ TEST_F (Panel, CatalogTextsWrapInsideTheDrawerWhateverTheyHold)
         panel.close();
         advance (ProductPanel::animationMs);
     }
+}
+
+TEST_F (Panel, AFailedTasksWholeMessageWrapsInsideTheDrawerBesideCopyDetails)
+{
+    fixture.addProduct ("verb", "Verb", "2.0.0");
+    auto task = fixture.verifiedTask ("verb", "2.0.0");
+    task.state = hub::Task::failed;
+    hub.tasks["verb"] = task;
+    panel.setSize (500, 900);
+
+    for (const auto* language : { "en", "pl" })
+    {
+        hub::setLanguage (language);
+        // The longest message a task can end with: a folder path inside a translated sentence.
+        hub.tasks["verb"].message = hub::tr ("Cannot write to the folder {0}. Check that you may write to your home folder.",
+                                             { "/Users/musician/Library/Caches/Vandrell Audio/Manager/Downloads/Sample Libraries" });
+        openFully ("verb");
+        const auto& content = panel.getContent();
+
+        const auto text = content.installationLines().getText();
+        EXPECT_TRUE (text.contains (hub.tasks["verb"].message)) << text;
+
+        // Drawn whole: every line of the card's text stays inside the card's text column, and
+        // the card is as tall as the text.
+        const auto column = (float) content.getWidth() - 108.0f;
+        juce::TextLayout layout;
+        layout.createLayout (content.installationLines(), column);
+        EXPECT_GT (layout.getNumLines(), 5) << language;
+        for (const auto& line : layout)
+            EXPECT_LE (line.getLineBoundsX().getEnd(), column + 0.5f) << language;
+        EXPECT_GE (content.installationArea.getHeight(), layout.getHeight() + 58.0f) << language;
+
+        EXPECT_TRUE (content.copyButton.isVisible());
+        EXPECT_EQ (content.copyButton.getButtonText(), hub::tr ("Copy details"));
+        EXPECT_GE (content.copyButton.getX(), content.primaryButton.getRight());
+        EXPECT_LE (content.copyButton.getRight(), content.getWidth());
+
+        vandrell::test::keepShot (panel.createComponentSnapshot (panel.getLocalBounds()), juce::String ("panel-failed-") + language);
+        panel.close();
+        advance (ProductPanel::animationMs);
+    }
+
+    hub.tasks.erase ("verb");
+    openFully ("verb");
+    EXPECT_FALSE (panel.getContent().copyButton.isVisible()) << "only a failed task has details to copy";
 }
 
 TEST (CatalogText, LineBreaksTabsAndControlsAreLaidOutAsPlainText)

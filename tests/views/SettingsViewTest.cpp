@@ -42,8 +42,8 @@ TEST_F (SettingsPage, CardsNarrowBelow960AndStay880WideFromThere)
 {
     for (const auto& [width, cardWidth] : { std::pair { 700, 620.0f }, { 959, 879.0f }, { 960, 880.0f }, { 1600, 880.0f } })
     {
-        EXPECT_EQ (view.layout (width), 1038) << width;
-        for (const auto& card : { view.generalCard(), view.locationsCard(), view.versionCard() })
+        EXPECT_EQ (view.layout (width), 1192) << width;
+        for (const auto& card : { view.generalCard(), view.locationsCard(), view.versionCard(), view.helpCard() })
         {
             EXPECT_FLOAT_EQ (card.getX(), 40.0f) << width;
             EXPECT_FLOAT_EQ (card.getWidth(), cardWidth) << width;
@@ -53,6 +53,50 @@ TEST_F (SettingsPage, CardsNarrowBelow960AndStay880WideFromThere)
     EXPECT_EQ (view.locationsCard().getY(), 332.0f);
     EXPECT_EQ (view.locationsCard().getHeight(), 516.0f);
     EXPECT_EQ (view.versionCard().getY(), 866.0f);
+    EXPECT_EQ (view.helpCard().getY(), 1016.0f);
+}
+
+TEST_F (SettingsPage, TheHelpCardShowsTheLogAndSavesAReport)
+{
+    juce::Array<juce::File> revealed;
+    hub.fileRevealer = [&revealed] (const juce::File& f)
+    {
+        revealed.add (f);
+        return true;
+    };
+
+    for (const auto* language : { "en", "pl" })
+    {
+        hub::setLanguage (language);
+        view.update();
+        view.setSize (1000, 1250);
+        const auto card = view.helpCard().toNearestInt();
+        for (const auto* button : { &view.logButton, &view.reportButton })
+        {
+            EXPECT_TRUE (button->isVisible());
+            EXPECT_TRUE (card.contains (button->getBounds())) << language << " " << button->getButtonText();
+        }
+        EXPECT_EQ (view.reportButton.getButtonText(), hub::tr ("Save a support report..."));
+        vandrell::test::keepShot (view.createComponentSnapshot ({ 0, 820, 1000, 430 }), juce::String ("settings-help-") + language);
+    }
+    hub::setLanguage ("en");
+
+    view.logButton.triggerClick();
+    pumpUntil ([&] { return ! revealed.isEmpty(); }, 2000);
+    ASSERT_EQ (revealed.size(), 1);
+    EXPECT_EQ (revealed[0], hub::platform::logFile());
+
+    const auto target = scratch().getChildFile ("report.txt");
+    scratch().createDirectory();
+    view.reportChosen ({});
+    EXPECT_FALSE (target.exists()) << "a cancelled dialog writes nothing";
+    view.reportChosen (target);
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("Vandrell Audio Manager support report"));
+    ASSERT_FALSE (hub.notices.isEmpty());
+    EXPECT_EQ (hub.notices.getLast().text, "The support report is saved as " + target.getFullPathName() + ".");
+
+    view.reportChosen (target.getChildFile ("inside-a-file.txt"));
+    EXPECT_TRUE (hub.notices.getLast().isError);
 }
 
 TEST_F (SettingsPage, TheUpdateButtonShowsOnlyWithANewerManager)

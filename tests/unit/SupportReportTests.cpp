@@ -1,0 +1,147 @@
+#include "hub/Config.h"
+#include "hub/SupportReport.h"
+#include "hub/Texts.h"
+#include "tests/support/PipelineFixture.h"
+
+#include <gtest/gtest.h>
+
+using hub::Task;
+using vandrell::test::PipelineFixture;
+
+namespace
+{
+const juce::String token = juce::String (hub::config::sessionTokenPrefix) + "Zq8xR2mK5pLw0vTn";
+const juce::String code = "482913";
+const juce::String email = "jane.doe@studio-example.com";
+
+/** A Hub with one product of each kind a report tells apart, and secrets planted wherever
+    a careless report would pick them up. */
+struct Reported
+{
+    Reported()
+    {
+        auto& installed = f.addProduct ("verb", "Verb", "2.0.0");
+        hub::Receipt receipt;
+        receipt.product = "verb";
+        receipt.version = "1.4.0";
+        receipt.source = hub::Receipt::Source::machineRegistry;
+        installed.receipt = receipt;
+
+        f.addProduct ("synth", "Synth", "3.1.0");
+        auto task = f.verifiedTask ("synth", "3.1.0");
+        task.state = Task::failed;
+        task.message = "The download was interrupted. Check the internet connection and try again.";
+        f.hub.tasks["synth"] = task;
+
+        auto& soon = f.addProduct ("drums", "Drums");
+        soon.release.reset();
+        soon.status = "coming-soon";
+
+        f.hub.phase = hub::Hub::Phase::signedIn;
+        f.hub.account.email = email;
+        f.hub.settings.lastEmail = email;
+        f.hub.api.setSession (token);
+        // Unit tests reach no server: this call fails at once and is remembered.
+        f.hub.api.get ("catalog");
+
+        facts.time = juce::Time (2027, 0, 3, 9, 30);
+        facts.system = "macOS 14.2";
+        facts.folders.set ("Downloads", f.hub.settings.installersFolder().getFullPathName());
+        for (int i = 0; i < 600; ++i)
+            facts.log << "line " << i << "\n";
+        facts.log << "Link: vandrell://sign-in?email=" << email << "&code=" << code << "\n"
+                  << "Authorization: Bearer " << token << "\n"
+                  << "! Your code " << code << " was mailed to " << email << "\n";
+    }
+
+    PipelineFixture f;
+    hub::ReportFacts facts;
+};
+} // namespace
+
+TEST (SupportReport, HoldsWhatSupportNeedsAndNoSecret)
+{
+    Reported r;
+    const auto report = hub::supportReport (r.f.hub, r.facts);
+
+    for (const auto& secret : { token, code, email, juce::String ("jane.doe"), juce::String ("Zq8xR2mK5pLw0vTn") })
+        EXPECT_FALSE (report.contains (secret)) << secret << "\n" << report;
+
+    const juce::StringArray expected {
+        "Version: " + juce::String (hub::config::version),
+        "System: macOS 14.2",
+        "Signed in as j" + juce::String::fromUTF8 ("\xe2\x80\xa6") + "@studio-example.com",
+        "Downloads: " + r.f.hub.settings.installersFolder().getFullPathName() + " (",
+        "bytes free)",
+        "\"launch_at_login\"",
+        "verb (Verb): installed 1.4.0 from machine registry, offered 2.0.0",
+        "synth (Synth): not installed, offered 3.1.0; task: install, failed, version 3.1.0: The download was interrupted.",
+        "drums (Drums): not installed, status coming-soon",
+        "catalog: network",
+        "line 599",
+        "Your code ###### was mailed to j" + juce::String::fromUTF8 ("\xe2\x80\xa6") + "@studio-example.com",
+        "Bearer " + juce::String (hub::config::sessionTokenPrefix) + juce::String::fromUTF8 ("\xe2\x80\xa6\n"),
+    };
+    for (const auto& line : expected)
+        EXPECT_TRUE (report.contains (line)) << line << "\n" << report;
+
+    // The last 500 lines of the log, not more.
+    EXPECT_FALSE (report.contains ("line 102\n")) << report;
+    EXPECT_TRUE (report.contains ("line 103\n")) << report;
+}
+
+TEST (SupportReport, MasksAddressesTokensAndCodesWherePlanted)
+{
+    const auto e = juce::String::fromUTF8 ("\xe2\x80\xa6");
+    const auto t = juce::String (hub::config::sessionTokenPrefix);
+    const struct
+    {
+        const char* text;
+        juce::String expected;
+    } cases[] = {
+        { "a@b.example", "a" + e + "@b.example" },
+        { "mail x.y+z@mail.example.org now", "mail x" + e + "@mail.example.org now" },
+        { "code 123456.", "code ######." },
+        { "1234567 and 12345 stay", "1234567 and 12345 stay" },
+        { "t=vas_abc-DEF.123 end", "t=" + t + e + " end" },
+        { "novas_abc stays", "novas_abc stays" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (hub::withoutSecrets (juce::String (c.text).replace ("vas_", t), {}), c.expected) << c.text;
+
+    EXPECT_EQ (hub::maskedEmail ("jane@example.com"), "j" + e + "@example.com");
+    EXPECT_EQ (hub::maskedEmail ("no address"), e);
+}
+
+TEST (SupportReport, SavesWhereTheUserChoseAndSaysWhenItCannot)
+{
+    Reported r;
+    const auto target = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("report.txt");
+    ASSERT_TRUE (hub::saveSupportReport (r.f.hub, target));
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("Vandrell Audio Manager support report"));
+    EXPECT_FALSE (target.loadFileAsString().contains (token));
+
+    // A file stands where its folder should be.
+    EXPECT_FALSE (hub::saveSupportReport (r.f.hub, target.getChildFile ("report.txt")));
+}
+
+TEST (SupportReport, CopiedDetailsNameWhatFailedInTheInterfaceLanguage)
+{
+    PipelineFixture f;
+    auto& p = f.addProduct ("synth", "Synth", "3.1.0");
+    auto task = f.verifiedTask ("synth", "3.1.0");
+    task.state = Task::failed;
+    task.message = "The installer stopped with an error (code 3).";
+    task.errorCode = "3";
+    task.failedAt = juce::Time (2027, 0, 3, 9, 30).toMilliseconds() / 1000;
+
+    const auto english = hub::failureDetails (p, task);
+    for (const auto* line : { "Product: Synth (synth)", "Version: 3.1.0", "What failed: Install", "Message: The installer stopped with an error (code 3).", "Time: 2027-01-03T", "Error code: 3" })
+        EXPECT_TRUE (english.contains (line)) << line << "\n" << english;
+
+    hub::setLanguage ("pl");
+    const auto polish = hub::failureDetails (p, task);
+    hub::setLanguage ("en");
+    EXPECT_TRUE (polish.contains (juce::String::fromUTF8 ("Co si\xc4\x99 nie uda\xc5\x82o: Zainstaluj"))) << polish;
+    EXPECT_TRUE (polish.contains (juce::String::fromUTF8 ("Kod b\xc5\x82\xc4\x99" "du: 3"))) << polish;
+}
