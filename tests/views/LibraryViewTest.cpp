@@ -214,9 +214,10 @@ TEST (LibraryView, TryAllAgainShowsOnBothPagesOnceTwoTasksHaveFailed)
 {
     PipelineFixture f;
     addLibrary (f);
+    hub::ui::ImageCache pictures;
     for (const auto mode : { LibraryView::Mode::library, LibraryView::Mode::updates })
     {
-        LibraryView view (f.hub, mode, {});
+        LibraryView view (f.hub, pictures, mode, {});
         view.setSize (1200, 800);
         f.hub.tasks.clear();
         f.hub.tasks["p0"].state = Task::failed;
