@@ -175,7 +175,7 @@ juce::String supportReport (const Hub& hub, const ReportFacts& facts)
         if (p.release.has_value())
             r << ", offered " << p.release->version;
         else
-            r << ", status " << p.status;
+            r << (p.status == Product::Status::comingSoon ? ", coming soon" : ", no release for this system");
         if (const auto task = hub.task (p.code))
             r << "; task: " << taskLine (*task);
         r << "\n";

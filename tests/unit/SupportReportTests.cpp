@@ -35,7 +35,7 @@ struct Reported
 
         auto& soon = f.addProduct ("drums", "Drums");
         soon.release.reset();
-        soon.status = "coming-soon";
+        soon.status = hub::Product::Status::comingSoon;
 
         f.hub.phase = hub::Hub::Phase::signedIn;
         f.hub.account.email = email;
@@ -76,7 +76,7 @@ TEST (SupportReport, HoldsWhatSupportNeedsAndNoSecret)
         "\"launch_at_login\"",
         "verb (Verb): installed 1.4.0 from machine registry, offered 2.0.0",
         "synth (Synth): not installed, offered 3.1.0; task: install, failed, version 3.1.0: The download was interrupted.",
-        "drums (Drums): not installed, status coming-soon",
+        "drums (Drums): not installed, coming soon",
         "catalog: network",
         "line 599",
         "Your code ###### was mailed to j" + juce::String::fromUTF8 ("\xe2\x80\xa6") + "@studio-example.com",
