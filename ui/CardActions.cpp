@@ -9,69 +9,64 @@ namespace
 {
 using vandrell::ui::Icon;
 using Style = vandrell::ui::HubButton::Style;
-
-/** The task as the views read it: one in a state they do not know counts as none. */
-const Task* knownTask (const Task* task)
-{
-    return task != nullptr && task->state >= Task::queued && task->state <= Task::failed ? task : nullptr;
-}
-
-double downloadFraction (const Task& task)
-{
-    const auto r = task.size >= 1 ? (double) task.received / (double) task.size : 0.0;
-    return juce::jlimit (0.0, 1.0, r);
-}
+using Activity = ProductState::Activity;
+using Standing = ProductState::Standing;
 } // namespace
 
-juce::String statusLine (const Product& product, const Task* anyTask, bool& isError)
+juce::String statusLine (const ProductState& state, bool& isError)
 {
     isError = false;
 
-    if (const auto* task = knownTask (anyTask))
+    switch (state.activity)
     {
-        switch (task->state)
-        {
-            case Task::queued:
-                return tr ("Preparing the download...");
-            case Task::downloading:
-                return tr ("Downloading {0} of {1}", { formatSize (task->received), formatSize (task->size) });
-            case Task::verifying:
-                return tr ("Checking the download...");
-            case Task::ready:
-                return task->uninstall ? tr ("Waiting to uninstall...") : tr ("Waiting for the other downloads...");
-            case Task::installing:
-                return tr ("Installing... macOS may ask for your password.");
-            case Task::uninstalling:
-                return tr ("Uninstalling...");
-            case Task::failed:
-                isError = true;
-                return task->message;
-        }
+        case Activity::none:
+            break;
+        case Activity::preparing:
+            return tr ("Preparing the download...");
+        case Activity::downloading:
+            return tr ("Downloading {0} of {1}", { formatSize (state.received), formatSize (state.size) });
+        case Activity::checking:
+            return tr ("Checking the download...");
+        case Activity::waiting:
+            switch (state.wait)
+            {
+                case ProductState::Wait::uninstallTurn:
+                    return tr ("Waiting to uninstall...");
+                case ProductState::Wait::otherDownloads:
+                case ProductState::Wait::none:
+                    break;
+            }
+            return tr ("Waiting for the other downloads...");
+        case Activity::installing:
+            return tr ("Installing... macOS may ask for your password.");
+        case Activity::uninstalling:
+            return tr ("Uninstalling...");
+        case Activity::failed:
+            isError = true;
+            return state.message;
     }
 
-    if (product.status == Product::Status::comingSoon)
-        return tr ("Coming soon to Vandrell Audio Manager");
-
-    if (product.receipt.has_value())
+    switch (state.standing)
     {
-        if (product.updateAvailable())
-            return tr (juce::String::fromUTF8 ("Installed {0} · update {1} available"), { product.receipt->version, product.release->version });
-        return tr ("Installed {0}", { product.receipt->version });
+        case Standing::comingSoon:
+            return tr ("Coming soon to Vandrell Audio Manager");
+        case Standing::updateAvailable:
+            return tr (juce::String::fromUTF8 ("Installed {0} · update {1} available"), { state.installedVersion, state.offeredVersion });
+        case Standing::installed:
+            return tr ("Installed {0}", { state.installedVersion });
+        case Standing::notInstalled:
+            return tr (juce::String::fromUTF8 ("Version {0} · {1}"), { state.offeredVersion, formatSize (state.offeredSize) });
+        case Standing::unavailable:
+            break;
     }
-
-    if (product.release.has_value())
-        return tr (juce::String::fromUTF8 ("Version {0} · {1}"), { product.release->version, formatSize (product.release->size) });
-
     return tr ("Not available for this system yet");
 }
 
-CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> showDetails)
+CardActions actionsFor (Hub& hub, const Product& product, const ProductState& state, std::function<void()> showDetails)
 {
     CardActions a;
     const auto code = product.code;
     auto* h = &hub;
-    const auto taskCopy = hub.task (code);
-    const auto* task = knownTask (taskCopy ? &*taskCopy : nullptr);
 
     const auto details = [&]
     {
@@ -92,103 +87,95 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
         a.primaryEnabled = false;
     };
 
-    if (task != nullptr)
+    switch (state.activity)
     {
-        switch (task->state)
-        {
-            case Task::queued:
-                waiting ("Preparing");
-                a.progress = downloadFraction (*task);
-                cancelAction();
-                return a;
-            case Task::downloading:
-            {
-                a.progress = downloadFraction (*task);
-                a.primaryLabel = juce::String (juce::roundToInt (a.progress * 100.0)) + " %";
-                a.primaryStyle = Style::secondary;
-                a.primaryEnabled = false;
-                cancelAction();
-                return a;
-            }
-            case Task::verifying:
-                waiting ("Checking");
-                return a;
-            case Task::ready:
-                waiting ("Waiting");
-                cancelAction();
-                return a;
-            case Task::installing:
-                waiting ("Installing");
-                return a;
-            case Task::uninstalling:
-                waiting ("Removing");
-                return a;
-            case Task::failed:
-            {
-                a.primaryLabel = tr ("Try again");
-                a.primaryIcon = Icon::refresh;
-                a.primaryStyle = Style::secondary;
-                if (task->uninstall)
-                    a.onPrimary = [h, code]
-                    { h->cancel (code); h->uninstall (code); };
-                else
-                    a.onPrimary = [h, code]
-                    { h->cancel (code); h->install (code); };
-                details();
-                return a;
-            }
-        }
+        case Activity::none:
+            break;
+        case Activity::preparing:
+            waiting ("Preparing");
+            a.progress = state.downloadFraction();
+            cancelAction();
+            return a;
+        case Activity::downloading:
+            a.progress = state.downloadFraction();
+            a.primaryLabel = juce::String (juce::roundToInt (a.progress * 100.0)) + " %";
+            a.primaryStyle = Style::secondary;
+            a.primaryEnabled = false;
+            cancelAction();
+            return a;
+        case Activity::checking:
+            waiting ("Checking");
+            return a;
+        case Activity::waiting:
+            waiting ("Waiting");
+            cancelAction();
+            return a;
+        case Activity::installing:
+            waiting ("Installing");
+            return a;
+        case Activity::uninstalling:
+            waiting ("Removing");
+            return a;
+        case Activity::failed:
+            a.primaryLabel = tr ("Try again");
+            a.primaryIcon = Icon::refresh;
+            a.primaryStyle = Style::secondary;
+            if (state.uninstall)
+                a.onPrimary = [h, code]
+                { h->cancel (code); h->uninstall (code); };
+            else
+                a.onPrimary = [h, code]
+                { h->cancel (code); h->install (code); };
+            details();
+            return a;
     }
 
-    if (product.status == Product::Status::comingSoon)
+    switch (state.standing)
     {
-        a.primaryLabel = tr ("Product page");
-        a.primaryIcon = Icon::external;
-        a.primaryStyle = Style::secondary;
-        a.onPrimary = [h, code]
-        { h->openProductPage (code); };
-        a.primaryEnabled = product.url.isNotEmpty();
-        return a;
-    }
-
-    if (product.receipt.has_value())
-    {
-        if (product.updateAvailable())
-        {
+        case Standing::comingSoon:
+            a.primaryLabel = tr ("Product page");
+            a.primaryIcon = Icon::external;
+            a.primaryStyle = Style::secondary;
+            a.onPrimary = [h, code]
+            { h->openProductPage (code); };
+            a.primaryEnabled = product.url.isNotEmpty();
+            return a;
+        case Standing::updateAvailable:
             a.primaryLabel = tr ("Update");
             a.primaryIcon = Icon::download;
             a.primaryStyle = Style::primary;
             a.onPrimary = [h, code]
             { h->install (code); };
-        }
-        else if (product.type == "app" && product.receipt->appFile() != juce::File())
-        {
-            a.primaryLabel = tr ("Open");
-            a.primaryIcon = Icon::play;
-            a.primaryStyle = Style::secondary;
+            details();
+            return a;
+        case Standing::installed:
+            if (state.launchable)
+            {
+                a.primaryLabel = tr ("Open");
+                a.primaryIcon = Icon::play;
+                a.primaryStyle = Style::secondary;
+                a.onPrimary = [h, code]
+                { h->launch (code); };
+            }
+            else
+            {
+                a.primaryLabel = tr ("Ready to play");
+                a.primaryIcon = Icon::check;
+                a.primaryStyle = Style::ghost;
+                a.onPrimary = showDetails;
+            }
+            details();
+            return a;
+        case Standing::notInstalled:
+            a.primaryLabel = tr ("Install");
+            a.primaryIcon = Icon::download;
+            a.primaryStyle = Style::primary;
             a.onPrimary = [h, code]
-            { h->launch (code); };
-        }
-        else
-        {
-            a.primaryLabel = tr ("Ready to play");
-            a.primaryIcon = Icon::check;
-            a.primaryStyle = Style::ghost;
-            a.onPrimary = showDetails;
-        }
-        details();
-        return a;
-    }
-
-    if (product.release.has_value())
-    {
-        a.primaryLabel = tr ("Install");
-        a.primaryIcon = Icon::download;
-        a.primaryStyle = Style::primary;
-        a.onPrimary = [h, code]
-        { h->install (code); };
-        details();
-        return a;
+            { h->install (code); };
+            details();
+            return a;
+        case Standing::unavailable:
+            break;
     }
 
     a.primaryLabel = tr ("Details");
@@ -196,36 +183,38 @@ CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> 
     a.onPrimary = showDetails;
     return a;
 }
+
 void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel)
 {
-    const auto taskCopy = hub.hubProductCode.isNotEmpty() ? hub.task (hub.hubProductCode) : std::nullopt;
-    const auto* task = knownTask (taskCopy && taskCopy->hubUpdate ? &*taskCopy : nullptr);
-    const auto state = task != nullptr ? task->state : Task::failed;
+    // The manager is no product of the catalog: only its own update's task says anything.
+    const auto it = hub.tasks.find (hub.hubProductCode);
+    const auto own = productState ({}, hub.hubProductCode.isNotEmpty() && it != hub.tasks.end() && it->second.hubUpdate ? &it->second : nullptr);
 
     auto label = idleLabel;
     auto progress = -1.0;
     auto busy = true;
 
-    switch (state)
+    switch (own.activity)
     {
-        case Task::queued:
+        case Activity::preparing:
             label = tr ("Preparing");
             break;
-        case Task::downloading:
-            progress = downloadFraction (*task);
+        case Activity::downloading:
+            progress = own.downloadFraction();
             busy = false;
             break;
-        case Task::verifying:
+        case Activity::checking:
             label = tr ("Checking");
             break;
-        case Task::ready:
+        case Activity::waiting:
             label = tr ("Waiting");
             break;
-        case Task::installing:
+        case Activity::installing:
             label = tr ("Installing");
             break;
-        case Task::uninstalling:
-        case Task::failed:
+        case Activity::none:
+        case Activity::uninstalling:
+        case Activity::failed:
             busy = false;
             break;
     }
@@ -233,6 +222,6 @@ void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce:
     button.setButtonText (label);
     button.setProgress (progress);
     button.setBusy (busy);
-    button.setEnabled (task == nullptr || state == Task::failed);
+    button.setEnabled (! own.isBusy());
 }
 } // namespace hub::ui

@@ -30,13 +30,19 @@ struct CardActions
 };
 
 /** The one-line state of a product: its installed version, the download's progress or the
-    failure of its task. task is the Hub's task for the product, or null; isError becomes true
-    only for a failure message. */
-juce::String statusLine (const Product& product, const Task* task, bool& isError);
+    failure of its task. isError becomes true only for a failure message. */
+juce::String statusLine (const ProductState& state, bool& isError);
 
-/** The primary and optional secondary action for a product. showDetails opens the product's
-    details; the details view itself passes an empty function. */
-CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> showDetails);
+/** The primary and optional secondary action for a product in the state the Hub gives it
+    (Hub::stateOf). showDetails opens the product's details; the details view itself passes
+    an empty function. */
+CardActions actionsFor (Hub& hub, const Product& product, const ProductState& state, std::function<void()> showDetails);
+
+/** The same, in the product's state at this moment. */
+inline CardActions actionsFor (Hub& hub, const Product& product, std::function<void()> showDetails)
+{
+    return actionsFor (hub, product, hub.stateOf (product), std::move (showDetails));
+}
 
 /** Shows the manager's own update on its button (the sidebar's and the settings page's):
     idleLabel while none runs; while one downloads, its progress; while it waits, is checked

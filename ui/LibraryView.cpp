@@ -92,13 +92,11 @@ void LibraryView::showProgress()
 bool LibraryView::matches (const Product& product, const juce::String& key) const
 {
     if (key == "installed")
-        return product.receipt.has_value();
+        return hub.stateOf (product).installed;
     if (key == "updates")
     {
-        if (product.updateAvailable())
-            return true;
-        const auto task = hub.tasks.find (product.code);
-        return task != hub.tasks.end() && ! task->second.uninstall;
+        const auto state = hub.stateOf (product);
+        return state.updateAvailable || (state.hasTask() && ! state.uninstall);
     }
     if (key == "plugins")
         return product.type != "app";

@@ -227,7 +227,7 @@ int MainComponent::updateCount() const
 {
     int updates = 0;
     for (const auto& product : hub.products)
-        if (product.updateAvailable())
+        if (hub.stateOf (product).updateAvailable)
             ++updates;
     return updates;
 }

@@ -38,6 +38,31 @@ juce::String categoryOf (const Product& product)
         return oneLine (product.categoryName);
     return product.type == "app" ? tr ("App") : tr ("Plug-in");
 }
+
+/** What the artwork and the texts above the status line show, as one text. */
+juce::String headOf (const Product& product, const ProductState& state)
+{
+    const juce::StringArray parts { product.code, product.name, product.kind, categoryOf (product), product.image, product.accent.toString(),
+                                    state.offersUpdate() ? tr ("Update") : juce::String(), state.staffOnly ? tr ("Staff only") : juce::String() };
+    return parts.joinIntoString ("\n");
+}
+
+/** How the buttons look: what changes their sizes. */
+juce::String looksOf (const CardActions& a)
+{
+    const juce::StringArray parts { juce::String ((int) a.primaryStyle), juce::String ((int) a.primaryIcon),
+                                    juce::String ((int) a.secondaryStyle), juce::String ((int) a.secondaryIcon),
+                                    a.primaryLabel, a.secondaryLabel };
+    return parts.joinIntoString ("\n");
+}
+
+/** Everything the buttons show. */
+juce::String buttonsOf (const CardActions& a)
+{
+    const juce::StringArray parts { looksOf (a), juce::String (a.progress), juce::String ((int) a.busy),
+                                    juce::String ((int) (a.onPrimary != nullptr && a.primaryEnabled)) };
+    return parts.joinIntoString ("\n");
+}
 } // namespace
 
 ProductCard::ProductCard (Hub& h, ImageCache& p, std::function<void (const juce::String&)> open)
@@ -58,41 +83,6 @@ ProductCard::~ProductCard()
     pictures.changes.removeChangeListener (this);
 }
 
-juce::String ProductCard::headState() const
-{
-    const auto pill = product.updateAvailable() && hub.tasks.count (product.code) == 0;
-    const juce::StringArray parts { product.name, product.kind, categoryOf (product), juce::String ((int) product.status), product.image,
-                                    product.accent.toString(), juce::String ((int) pill) };
-    return parts.joinIntoString ("\n");
-}
-
-bool ProductCard::unchanged (const Product& p) const
-{
-    const auto sameRelease = p.release.has_value() == product.release.has_value()
-                             && (! p.release.has_value()
-                                 || (p.release->version == product.release->version && p.release->size == product.release->size
-                                     && p.release->sha256 == product.release->sha256));
-    const auto sameReceipt = p.receipt.has_value() == product.receipt.has_value()
-                             && (! p.receipt.has_value()
-                                 || (p.receipt->version == product.receipt->version && p.receipt->file == product.receipt->file
-                                     && p.receipt->components == product.receipt->components));
-    if (! shownOnce || ! sameRelease || ! sameReceipt || p.code != product.code || p.name != product.name
-        || p.kind != product.kind || p.categoryName != product.categoryName || p.type != product.type
-        || p.status != product.status || p.image != product.image || p.url != product.url
-        || p.accent != product.accent || p.hubSha256 != product.hubSha256)
-        return false;
-
-    const auto it = hub.tasks.find (p.code);
-    if ((it != hub.tasks.end()) != lastTask.has_value())
-        return false;
-    if (it == hub.tasks.end())
-        return true;
-
-    const auto& t = it->second;
-    return t.state == lastTask->state && t.received == lastTask->received && t.size == lastTask->size
-           && t.message == lastTask->message && t.uninstall == lastTask->uninstall;
-}
-
 juce::Rectangle<int> ProductCard::statusArea() const
 {
     // The status line's row (see paint), widened by a pixel for the text's antialiasing.
@@ -111,22 +101,28 @@ juce::Rectangle<float> ProductCard::artArea() const
 
 void ProductCard::setProduct (const Product& p)
 {
-    // Every change of any product reaches every card: a card whose product and task are as
-    // they were does nothing at all.
-    if (unchanged (p))
-        return;
-
-    product = p;
-    shownOnce = true;
-    const auto found = hub.tasks.find (product.code);
-    lastTask = found != hub.tasks.end() ? std::optional<Task> (found->second) : std::nullopt;
-
-    const auto code = product.code;
-    auto a = actionsFor (hub, product, [this, code]
+    // Every change of any product reaches every card: a card whose product is in the state it
+    // was in, and whose texts (in the language of the moment) are the ones it shows, does
+    // nothing at all.
+    const auto next = hub.stateOf (p);
+    const auto code = p.code;
+    auto a = actionsFor (hub, p, next, [this, code]
                          {
                              if (onOpen)
                                  onOpen (code);
                          });
+    auto head = headOf (p, next);
+    bool isError = false;
+    const auto status = statusLine (next, isError) + (isError ? "!" : "");
+    auto buttons = buttonsOf (a);
+
+    if (shownOnce && next == state && head == lastHead && status == lastStatus && buttons == lastButtons)
+        return;
+
+    product = p;
+    state = next;
+    shownOnce = true;
+    lastButtons = std::move (buttons);
 
     primaryButton.setButtonText (a.primaryLabel);
     primaryButton.setProgress (a.progress);
@@ -137,13 +133,9 @@ void ProductCard::setProduct (const Product& p)
     secondaryButton.setButtonText (a.secondaryLabel);
     secondaryButton.onClick = a.onSecondary;
 
-    const juce::StringArray buttonParts { juce::String ((int) a.primaryStyle), juce::String ((int) a.primaryIcon),
-                                          juce::String ((int) a.secondaryStyle), juce::String ((int) a.secondaryIcon),
-                                          a.primaryLabel, a.secondaryLabel };
-    const auto buttons = buttonParts.joinIntoString ("\n");
-    if (buttons != lastButtons)
+    if (auto looks = looksOf (a); looks != lastLooks)
     {
-        lastButtons = buttons;
+        lastLooks = std::move (looks);
         primaryButton.style = a.primaryStyle;
         primaryButton.icon = a.primaryIcon;
         secondaryButton.style = a.secondaryStyle;
@@ -155,10 +147,6 @@ void ProductCard::setProduct (const Product& p)
 
     // A download's progress changes the status line and the button only: the artwork and the
     // names are not painted again for it.
-    bool isError = false;
-    const auto task = lastTask.has_value() ? &*lastTask : nullptr;
-    const auto status = statusLine (product, task, isError) + (isError ? "!" : "");
-    auto head = headState();
     if (head != lastHead)
     {
         lastHead = std::move (head);
@@ -214,7 +202,7 @@ void ProductCard::paint (juce::Graphics& g)
     const auto art = artArea();
     drawProductArt (g, product, pictures.get (product.image, picturePlace (g, art)), art, 13.0f, false);
 
-    if (product.status == Product::Status::hidden)
+    if (state.staffOnly)
     {
         const auto label = tr ("Staff only");
         const auto w = vandrell::ui::pillWidth (label);
@@ -237,8 +225,7 @@ void ProductCard::paint (juce::Graphics& g)
     column.take (12.0f);
 
     const auto pillTop = column.y;
-    const auto task = hub.task (product.code);
-    if (product.updateAvailable() && ! task.has_value())
+    if (state.offersUpdate())
     {
         const auto label = tr ("Update");
         const auto pill = column.take (22.0f);
@@ -248,7 +235,7 @@ void ProductCard::paint (juce::Graphics& g)
 
     column.y = juce::jmin (pillTop + 30.0f, column.bottom);
     bool isError = false;
-    const auto line = statusLine (product, task ? &*task : nullptr, isError);
+    const auto line = statusLine (state, isError);
     text (line, column.take (20.0f), vandrell::ui::font (13.0f, 500), isError ? colour::red.brighter (0.2f) : colour::text3, true);
 }
 

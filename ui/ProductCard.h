@@ -58,12 +58,6 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** What the artwork and the texts above the status line show, as one text. */
-    juce::String headState() const;
-
-    /** True when the product and its task are what the card showed last. */
-    bool unchanged (const Product& p) const;
-
     /** Where the status line is drawn. */
     juce::Rectangle<int> statusArea() const;
 
@@ -73,8 +67,10 @@ private:
     Product product;
     bool hovered = false;
     juce::Point<int> pictureSize; // of the picture the cache had last; none before it arrives
-    juce::String lastHead, lastStatus, lastButtons;
-    std::optional<Task> lastTask;
+    ProductState state;
+    // What the card shows, in the language it was shown in: the head (artwork, names and the
+    // pills), the status line, the buttons, and of these what sizes the buttons.
+    juce::String lastHead, lastStatus, lastButtons, lastLooks;
     bool shownOnce = false;
     int paints = 0;
 

@@ -45,11 +45,6 @@ juce::TextLayout layoutOf (const juce::AttributedString& text, float width)
     cutting every character onto its own line (the drawer has no width before its first
     layout). */
 constexpr float narrowestColumn = 40.0f;
-
-bool isInstalled (const Product& product)
-{
-    return product.receipt.has_value();
-}
 } // namespace
 
 ProductPanelContent::ProductPanelContent (Hub& h, ImageCache& p, AskFunction askFunction)
@@ -85,8 +80,8 @@ ProductPanelContent::~ProductPanelContent()
 void ProductPanelContent::setProduct (const Product& newProduct)
 {
     product = newProduct;
-    const auto actions = actionsFor (hub, product, {});
-    const auto task = hub.task (product.code);
+    state = hub.stateOf (product);
+    const auto actions = actionsFor (hub, product, state, {});
 
     primaryButton.setButtonText (actions.primaryLabel);
     primaryButton.style = actions.primaryStyle == HubButton::Style::ghost ? HubButton::Style::secondary : actions.primaryStyle;
@@ -106,10 +101,10 @@ void ProductPanelContent::setProduct (const Product& newProduct)
     secondaryButton.repaint();
 
     copyButton.setButtonText (tr ("Copy details"));
-    copyButton.setVisible (task.has_value() && task->state == Task::failed);
+    copyButton.setVisible (state.activity == ProductState::Activity::failed);
 
     uninstallButton.setButtonText (tr ("Uninstall"));
-    uninstallButton.setVisible (isInstalled (product) && (! task.has_value() || task->state == Task::failed));
+    uninstallButton.setVisible (state.installed && ! state.isBusy());
 
     pageButton.setButtonText (tr ("Product page"));
     // A product still to come already offers its page as the action; once is enough.
@@ -216,8 +211,8 @@ void ProductPanelContent::layoutInstallation (float width)
         addLine (text, label, value, c, textWidth);
     };
 
-    if (product.receipt.has_value())
-        line (tr ("Installed version"), product.receipt->version, colour::text);
+    if (state.installed)
+        line (tr ("Installed version"), state.installedVersion, colour::text);
 
     if (product.release.has_value())
     {
@@ -225,13 +220,13 @@ void ProductPanelContent::layoutInstallation (float width)
         if (product.release->date.isNotEmpty())
             version << vandrell::ui::dotSeparator() << formatIsoDate (product.release->date);
 
-        line (isInstalled (product) ? tr ("Newest") : tr ("Version"), version, product.updateAvailable() ? colour::copperLight : colour::text);
+        line (state.installed ? tr ("Newest") : tr ("Version"), version, state.updateAvailable ? colour::copperLight : colour::text);
         line (tr ("Download"), formatSize (product.release->size), colour::text);
         if (! product.release->published)
             line (tr ("Release"), tr ("not published yet (staff only)"), colour::amber);
     }
     else
-        line (tr ("Version"), product.status == Product::Status::comingSoon ? tr ("coming soon") : tr ("not available for this system yet"), colour::text3);
+        line (tr ("Version"), state.standing == ProductState::Standing::comingSoon ? tr ("coming soon") : tr ("not available for this system yet"), colour::text3);
 
     if (product.receipt.has_value())
     {
@@ -241,10 +236,10 @@ void ProductPanelContent::layoutInstallation (float width)
             line (tr ("App"), app.getFullPathName(), colour::text2);
     }
 
-    if (const auto task = hub.task (product.code))
+    if (state.hasTask())
     {
         auto isError = false;
-        const auto status = statusLine (product, &*task, isError);
+        const auto status = statusLine (state, isError);
         line (tr ("Now"), status, isError ? colour::red : colour::copperLight);
     }
 
@@ -351,7 +346,7 @@ void ProductPanelContent::paint (juce::Graphics& g)
 
     if (noteY >= 0.0f)
     {
-        const auto installed = isInstalled (product);
+        const auto installed = state.installed;
         const auto note = ! installed              ? tr ("Nothing to do here right now.")
                           : product.type == "app" ? tr (texts::appInstalledNote)
                                                   : tr (texts::pluginInstalledNote);

@@ -88,6 +88,7 @@ private:
     ImageCache& pictures;
     AskFunction ask;
     Product product;
+    ProductState state;
     static juce::String bullet();
     static juce::Font bulletFont();
     static constexpr float noteSpacing = 6.0f;

@@ -95,7 +95,6 @@ TEST (CardActions, StatusLineAndActionsForEveryState)
         { "uninstalling", { .installed = "1.0.0", .state = Task::uninstalling, .uninstallTask = true }, "Uninstalling...", false, "Removing", Icon::none, Style::secondary, false, true, -1.0, "" },
         { "failed install", { .state = Task::failed }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
         { "failed uninstall", { .installed = "1.0.0", .state = Task::failed, .uninstallTask = true }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
-        { "unknown task state", { .state = 9 }, "Version 1.2.0 · 50 MB", false, "Install", Icon::download, Style::primary, true, false, -1.0, "Details" },
         { "coming soon", { .status = hub::Product::Status::comingSoon, .offered = nullptr }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, true, false, -1.0, "" },
         { "coming soon without a page", { .status = hub::Product::Status::comingSoon, .offered = nullptr, .withPage = false }, "Coming soon to Vandrell Audio Manager", false, "Product page", Icon::external, Style::secondary, false, false, -1.0, "" },
         { "update", { .installed = "1.0.0" }, "Installed 1.0.0 · update 1.2.0 available", false, "Update", Icon::download, Style::primary, true, false, -1.0, "Details" },
@@ -111,10 +110,9 @@ TEST (CardActions, StatusLineAndActionsForEveryState)
         SCOPED_TRACE (row.name);
         vandrell::test::PipelineFixture f;
         const auto product = makeProduct (f, row.setup);
-        const auto task = f.hub.task ("alpha");
 
         bool isError = true;
-        const auto line = hub::ui::statusLine (product, task ? &*task : nullptr, isError);
+        const auto line = hub::ui::statusLine (f.hub.stateOf (product), isError);
         if (row.status != nullptr)
         {
             EXPECT_EQ (line, juce::String::fromUTF8 (row.status));
@@ -138,9 +136,8 @@ TEST (CardActions, ADownloadOfZeroBytesShowsTheSizeOfNothing)
 {
     vandrell::test::PipelineFixture f;
     const auto product = makeProduct (f, { .state = Task::downloading });
-    const auto task = f.hub.task ("alpha");
     bool isError = false;
-    EXPECT_EQ (hub::ui::statusLine (product, &*task, isError),
+    EXPECT_EQ (hub::ui::statusLine (f.hub.stateOf (product), isError),
                hub::tr ("Downloading {0} of {1}", { hub::formatSize (0), hub::formatSize (0) }));
 }
 

@@ -77,6 +77,19 @@ void search (LibraryView& view, const juce::String& text)
     vandrell::test::pumpFor (30);
 }
 
+/** How many pixels of two images of one size differ at all. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
 juce::Rectangle<int> cardBounds (LibraryView& view, int index)
 {
     auto& card = *view.getCards()[index];
@@ -429,6 +442,57 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
     EXPECT_EQ (card.primaryButton.getWidth(), juce::jmax (card.primaryButton.idealWidth(), 110));
     card.setSize (40, 364);
     EXPECT_EQ (card.primaryButton.getWidth(), 0);
+}
+
+TEST (ProductCard, ALanguageSwitchShowsEveryTextOfTheCardsInTheNewLanguage)
+{
+    // Nothing about the products changes, only the language: every card must still say all
+    // it says again, buttons included, exactly as a card made in that language would.
+    ScopedLook look;
+    PipelineFixture f;
+    addLibrary (f);
+    f.addReadyTask ("p3").state = Task::failed;
+    f.hub.tasks["p3"].message = "The download broke off.";
+    f.addReadyTask ("p5").state = Task::downloading;
+    f.hub.tasks["p5"].size = 80 * 1024 * 1024;
+    f.hub.tasks["p5"].received = 20 * 1024 * 1024;
+    hub::ui::ImageCache pictures;
+    LibraryView library (f.hub, pictures, LibraryView::Mode::library, {});
+    library.setSize (1200, 900);
+    ASSERT_EQ (library.getCards().size(), 6);
+    EXPECT_EQ (library.getCards()[0]->primaryButton.getButtonText(), "Install");
+
+    for (const auto* language : { "pl", "en" })
+    {
+        SCOPED_TRACE (language);
+        hub::setLanguage (language);
+        f.hub.sendChangeMessage();
+        vandrell::test::pumpFor (50);
+
+        for (auto* card : library.getCards())
+        {
+            SCOPED_TRACE (card->getProduct().code);
+            hub::ui::ProductCard fresh (f.hub, pictures, {});
+            fresh.setProduct (card->getProduct());
+            fresh.setSize (card->getWidth(), card->getHeight());
+            EXPECT_EQ (card->primaryButton.getButtonText(), fresh.primaryButton.getButtonText());
+            EXPECT_EQ (card->secondaryButton.getButtonText(), fresh.secondaryButton.getButtonText());
+            EXPECT_EQ (card->primaryButton.getBounds(), fresh.primaryButton.getBounds());
+            EXPECT_EQ (card->secondaryButton.getBounds(), fresh.secondaryButton.getBounds());
+            EXPECT_EQ (differingPixels (vandrell::test::render (*card, colour::bg), vandrell::test::render (fresh, colour::bg)), 0);
+        }
+    }
+
+    hub::setLanguage ("pl");
+    f.hub.sendChangeMessage();
+    vandrell::test::pumpFor (50);
+    const auto& cards = library.getCards();
+    EXPECT_EQ (cards[0]->primaryButton.getButtonText(), juce::String::fromUTF8 ("Zainstaluj"));
+    EXPECT_EQ (cards[0]->secondaryButton.getButtonText(), juce::String::fromUTF8 ("Szczegóły"));
+    EXPECT_EQ (cards[3]->primaryButton.getButtonText(), hub::tr ("Try again"));
+    EXPECT_NE (cards[3]->primaryButton.getButtonText(), "Try again");
+    vandrell::test::keepShot (vandrell::test::render (library), "library-switched-pl");
+    hub::setLanguage ("en");
 }
 
 TEST (LibraryView, PolishShots)
