@@ -240,8 +240,17 @@ public:
     //==========================================================================
     // Install and uninstall jobs
 
-    /** Runs every ready task in one privileged job, once no download is still on its way. */
+    /** How long a job waits after the last install, update or uninstall the user asked for:
+        what they ask for within a few seconds of each other is installed behind one prompt,
+        however quickly each small download is done. */
+    static constexpr double batchSettleMs = 3000.0;
+
+    /** Runs every ready task in one privileged job, once no download is still on its way and
+        the settle time since the user's last request has passed. */
     void maybeRunJob();
+
+    /** True while ready tasks wait only for the settle time since the user's last request. */
+    bool isBatchSettling() const;
 
     /** The job reached an item (message thread, from the job thread). */
     void jobProgress (const juce::StringArray& owners, int index);
@@ -329,6 +338,10 @@ public:
         receiptReader = [] (const auto& folders, const auto& roots, const auto& shouldStop)
     { return receipts::scan (folders, roots, shouldStop); };
 
+    /** The millisecond clock of the batch settle time. */
+    std::function<double()> clock = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
+
     /** Opens an application; answers false when it could not be started. */
     std::function<bool (const juce::File&)> applicationLauncher = platform::host::openApplication;
 
@@ -368,7 +381,25 @@ private:
     /** Checks the server's download answer for a task as it was when it was asked. */
     void downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result);
 
+    /** Remembers that the user asked for an install, update or uninstall just now. */
+    void noteRequest();
+
+    /** A timer that fires once; it runs only while ready tasks wait for the settle time. */
+    struct OneShot final : public juce::Timer
+    {
+        std::function<void()> fire;
+
+        void timerCallback() override
+        {
+            stopTimer();
+            fire();
+        }
+    };
+
     std::unique_ptr<SessionStore> sessionStore;
+
+    std::optional<double> lastRequestAt;
+    OneShot settleTimer;
 
     std::unique_ptr<ReceiptScan> receiptScan;
     bool receiptScanRunning = false;

@@ -4,6 +4,8 @@
 #include "platform/Receipts.h"
 #include "platform/Security.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace hub
@@ -18,6 +20,26 @@ void Hub::maybeRunJob()
     for (const auto& [code, task] : tasks)
         if (! task.hubUpdate && (task.state == Task::queued || task.state == Task::downloading || task.state == Task::verifying))
             return;
+
+    // A batch is what the user asked for together: a request a moment after the last one
+    // still joins it, even when every download so far is done.
+    const auto waitMs = lastRequestAt.has_value() ? *lastRequestAt + batchSettleMs - clock() : 0.0;
+    const auto anyReady = std::any_of (tasks.begin(), tasks.end(), [] (const auto& entry)
+                                       { return entry.second.state == Task::ready && ! entry.second.hubUpdate; });
+
+    if (anyReady && waitMs > 0.0)
+    {
+        if (! settleTimer.isTimerRunning())
+        {
+            settleTimer.fire = [this]
+            { maybeRunJob(); };
+            settleTimer.startTimer (juce::jmax (1, (int) std::ceil (waitMs)));
+        }
+
+        return;
+    }
+
+    settleTimer.stopTimer();
 
     juce::Array<platform::JobItem> items;
     juce::StringArray owners;
@@ -143,6 +165,16 @@ void Hub::maybeRunJob()
                                                  if (token->load())
                                                      hub->jobFinished (owners, result.codes, result.started, result.error); });
         });
+}
+
+bool Hub::isBatchSettling() const
+{
+    return settleTimer.isTimerRunning();
+}
+
+void Hub::noteRequest()
+{
+    lastRequestAt = clock();
 }
 
 void Hub::jobProgress (const juce::StringArray& owners, int index)
@@ -274,6 +306,7 @@ void Hub::uninstall (const juce::String& code)
     task.state = Task::ready;
     task.startedAt = juce::Time::getMillisecondCounterHiRes();
     tasks[code] = task;
+    noteRequest();
     sendChangeMessage();
     maybeRunJob();
 }

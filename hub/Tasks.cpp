@@ -50,6 +50,7 @@ void Hub::install (const juce::String& code)
     task.state = Task::queued;
     task.startedAt = now();
     tasks[code] = task;
+    noteRequest();
     sendChangeMessage();
 
     beginDownload (code);

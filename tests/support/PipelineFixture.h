@@ -35,6 +35,9 @@ struct PipelineFixture
             return result;
         };
 
+        hub.clock = [this]
+        { return clockMs; };
+
         hub.applicationLauncher = [this] (const juce::File& file)
         {
             opened.add (file);
@@ -91,6 +94,13 @@ struct PipelineFixture
         return hub.tasks[code];
     }
 
+    /** Lets the batch settle time pass on the fake clock and tries the job, as its timer would. */
+    void settle()
+    {
+        clockMs += hub::Hub::batchSettleMs;
+        hub.maybeRunJob();
+    }
+
     /** The jobs the fake runner was given so far. */
     std::vector<juce::Array<hub::platform::JobItem>> recordedJobs()
     {
@@ -121,6 +131,9 @@ struct PipelineFixture
 
     /** What the fake runner answers; without codes, every item succeeds. */
     hub::platform::JobResult answer { true, {}, {} };
+
+    /** The Hub's clock for the batch settle time, in milliseconds. */
+    double clockMs = 1000000.0;
 
     juce::Array<juce::File> opened;
     bool launchWorks = true;

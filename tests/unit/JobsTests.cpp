@@ -185,6 +185,70 @@ TEST (Jobs, AReadyTaskAfterAJobGetsTheNextJob)
     EXPECT_TRUE (f.hub.tasks.empty());
 }
 
+TEST (Jobs, WhatTheUserAsksForTogetherIsOneJob)
+{
+    // Each small download is done before the next click: the job still waits until the
+    // clicks have stopped for the settle time, and then asks once for all three.
+    PipelineFixture f;
+    const auto start = f.clockMs;
+
+    for (const auto* code : { "alpha", "beta", "gamma" })
+    {
+        f.addProduct (code, code);
+        f.hub.install (code);
+        EXPECT_EQ (f.hub.tasks[code].state, Task::queued);
+        f.addReadyTask (code); // the download came and was checked at once
+        f.hub.maybeRunJob();
+        EXPECT_FALSE (f.hub.jobRunning);
+        EXPECT_TRUE (f.hub.isBatchSettling());
+        f.clockMs += 500.0;
+    }
+
+    f.clockMs = start + 1000.0 + hub::Hub::batchSettleMs - 1.0;
+    f.hub.maybeRunJob();
+    EXPECT_FALSE (f.hub.jobRunning);
+
+    f.clockMs += 1.0;
+    f.hub.maybeRunJob();
+    EXPECT_TRUE (f.hub.jobRunning);
+    EXPECT_FALSE (f.hub.isBatchSettling()); // no timer left running
+    ASSERT_TRUE (f.waitForJob());
+    ASSERT_EQ (f.recordedJobs().size(), 1u);
+    EXPECT_EQ (f.recordedJobs()[0].size(), 3);
+}
+
+TEST (Jobs, TheSettleTimerRunsOnlyWhileSomethingWaitsForIt)
+{
+    PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addProduct ("beta", "Beta");
+    f.hub.install ("alpha");
+    f.hub.maybeRunJob();
+    EXPECT_FALSE (f.hub.isBatchSettling()); // nothing is ready yet
+
+    f.addReadyTask ("alpha");
+    f.hub.tasks["beta"] = f.verifiedTask ("beta");
+    f.hub.tasks["beta"].state = Task::downloading;
+    f.hub.maybeRunJob();
+    EXPECT_FALSE (f.hub.isBatchSettling()); // the end of that download tries again
+
+    f.hub.cancel ("beta");
+    EXPECT_TRUE (f.hub.isBatchSettling());
+    f.hub.cancel ("alpha");
+    f.hub.maybeRunJob();
+    EXPECT_FALSE (f.hub.isBatchSettling());
+
+    // Left to itself, the real timer starts the job once the time has passed.
+    f.addReadyTask ("alpha");
+    f.clockMs += hub::Hub::batchSettleMs - 5.0;
+    f.hub.maybeRunJob();
+    EXPECT_TRUE (f.hub.isBatchSettling());
+    f.clockMs += 5.0;
+    ASSERT_TRUE (vandrell::test::pumpUntil ([&f]
+                                            { return f.recordedJobs().size() == 1; }));
+    EXPECT_TRUE (f.waitForJob());
+}
+
 namespace
 {
 /** A receipt of the machine folder with two components, written as root inside the stand-in host. */
@@ -230,6 +294,8 @@ TEST (Jobs, UninstallRemovesEveryComponentAndTheReceiptThenWatches)
     f.addProduct (installed.code, installed.name).receipt = receipt;
 
     f.hub.uninstall (installed.code);
+    EXPECT_EQ (f.hub.tasks[installed.code].state, Task::ready);
+    f.settle();
     EXPECT_EQ (f.hub.tasks[installed.code].state, Task::uninstalling);
     ASSERT_TRUE (f.waitForJob());
 
@@ -292,6 +358,7 @@ TEST (Jobs, AFailedRemovalItemEndsTheUninstall)
     f.answer = { true, { 0, -1, 0 }, {} };
 
     f.hub.uninstall (installed.code);
+    f.settle();
     ASSERT_TRUE (f.waitForJob());
     EXPECT_EQ (f.hub.tasks[installed.code].state, Task::failed);
     EXPECT_EQ (f.hub.uninstallWatch.count (installed.code), 0u);
@@ -329,6 +396,7 @@ TEST (Jobs, AnUninstallWithNothingToRemoveFails)
         f.addProduct (code, "Quiet Tool").receipt = *receipt;
 
         f.hub.uninstall (code);
+        f.settle();
 
         if (row.removable)
         {
@@ -362,6 +430,7 @@ TEST (Jobs, AReceiptTheUserCouldHaveWrittenRemovesNothing)
     f.addProduct ("alpha", "Alpha").receipt = *hub::receipts::parse (userReceipt);
 
     f.hub.uninstall ("alpha");
+    f.settle();
     EXPECT_FALSE (f.hub.jobRunning);
     EXPECT_TRUE (f.recordedJobs().empty());
     EXPECT_EQ (f.hub.tasks["alpha"].message,
