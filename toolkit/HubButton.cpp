@@ -30,6 +30,18 @@ void highlightLine (juce::Graphics& g, juce::Rectangle<float> r, float corner, f
     g.setColour (juce::Colours::white.withAlpha (alpha));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + corner, y, r.getRight() - corner, y + 1.0f));
 }
+
+/** The done part of a progress bar on every style but an enabled primary one. */
+juce::Colour progressFill()
+{
+    return colour::copper.darker (0.5f);
+}
+
+/** The part still to come on an enabled primary button, whose copper is the done part. */
+juce::Colour progressTrack()
+{
+    return colour::copperDeep.darker (1.0f);
+}
 } // namespace
 
 HubButton::HubButton (const juce::String& text, Style s, Icon i)
@@ -76,19 +88,24 @@ std::unique_ptr<juce::AccessibilityHandler> HubButton::createAccessibilityHandle
                                                   { return progress < 0.0 ? juce::String() : juce::String (juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * 100.0)) + " %"; });
 }
 
+juce::Rectangle<float> HubButton::filledPart (juce::Rectangle<float> r) const
+{
+    return r.withWidth (r.getWidth() * (float) juce::jlimit (0.0, 1.0, progress));
+}
+
 void HubButton::paintProgress (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto corner = r.getHeight() / 2.0f;
-    const auto filled = r.withWidth (r.getWidth() * (float) juce::jlimit (0.0, 1.0, progress));
+    const auto filled = filledPart (r);
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (pill (r));
 
     if (style == Style::primary && isEnabled())
     {
-        // A copper tint cannot show on copper: the part still to come is drawn deep instead,
-        // so the bright part is the progress.
-        g.setColour (colour::copperDeep);
+        // A copper tint cannot show on copper: the part still to come is drawn deep and dark
+        // instead, so the bright part is the progress.
+        g.setColour (progressTrack());
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (filled.getRight(), r.getY(), r.getRight(), r.getBottom()));
         highlightLine (g, r, corner, 0.12f);
         return;
@@ -103,7 +120,9 @@ void HubButton::paintProgress (juce::Graphics& g, juce::Rectangle<float> r)
         g.drawRoundedRectangle (r, corner, 1.0f);
     }
 
-    g.setColour (colour::copper.withAlpha (0.22f));
+    // Solid, not a tint: the done part must stand out from the dark track whatever lies
+    // under the button, and the light label must still read on it.
+    g.setColour (progressFill());
     g.fillRect (filled);
 }
 
@@ -204,6 +223,35 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
     if (! isEnabled() && style != Style::primary && progress < 0.0 && ! busy)
         labelColour = labelColour.withAlpha (0.4f);
 
+    if (progress < 0.0)
+    {
+        paintContent (g, r, labelColour, hover);
+    }
+    else
+    {
+        // The label crosses the bar: each part gets the colour that reads on what lies under it.
+        const auto onCopperFill = style == Style::primary && isEnabled();
+        const auto filled = filledPart (r);
+        const auto clipped = [&] (juce::Rectangle<float> area, juce::Colour c)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            juce::Path part;
+            part.addRectangle (area);
+            g.reduceClipRegion (part);
+            paintContent (g, r, c, hover);
+        };
+
+        clipped (filled, onCopperFill ? colour::onCopper : colour::text);
+        clipped (juce::Rectangle<float>::leftTopRightBottom (filled.getRight(), r.getY(), r.getRight(), r.getBottom()),
+                 onCopperFill || style == Style::danger ? colour::text : labelColour);
+    }
+
+    if (showsFocusRing())
+        drawFocusRing (g, r, r.getHeight() / 2.0f);
+}
+
+void HubButton::paintContent (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour labelColour, bool hover)
+{
     const auto text = getButtonText();
     const auto labelFont = labelFontFor (compact);
     const auto s = compact ? 15.0f : 16.0f;
@@ -253,8 +301,5 @@ void HubButton::paintButton (juce::Graphics& g, bool hover, bool down)
         const auto baseline = r.getCentreY() - labelFont.getHeight() / 2.0f + labelFont.getAscent();
         g.fillRect (juce::Rectangle<float> (labelX, baseline + 1.0f, tw, 1.0f));
     }
-
-    if (showsFocusRing())
-        drawFocusRing (g, r, r.getHeight() / 2.0f);
 }
 } // namespace vandrell::ui

@@ -60,6 +60,8 @@ protected:
 private:
     juce::Colour paintBackground (juce::Graphics& g, juce::Rectangle<float> r, bool hover, bool down);
     void paintProgress (juce::Graphics& g, juce::Rectangle<float> r);
+    void paintContent (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour labelColour, bool hover);
+    juce::Rectangle<float> filledPart (juce::Rectangle<float> r) const;
 
     double progress = -1.0;
     bool busy = false;
