@@ -337,6 +337,7 @@ TEST (Jobs, TryAllAgainRetriesEveryFailedTaskInOneJob)
     EXPECT_EQ (f.hub.failedCount(), 3);
 
     f.hub.retryFailed();
+    f.settle();
     ASSERT_TRUE (f.waitForJob());
 
     const auto jobs = f.recordedJobs();
