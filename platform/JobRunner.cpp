@@ -28,27 +28,73 @@ constexpr const char* cleanStart = "exec /usr/bin/env -i PATH=/usr/bin:/bin:/usr
 // The environment the AppleScript runner itself starts with: system folders only.
 const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", nullptr };
 
-// Everything the script creates is private to root. `inst` copies the package into root's
-// private folder without reading through anything but a plain file (a pipe or device is
-// copied as what it is and then refused, so nothing can hold root in a read), and checks the
-// copy alone, so a file swapped after any check is never run. `rmitem` refuses links and
-// items root does not own; it changes into the item's folder first and checks that folder
-// where it stands, so a parent swapped for a link afterwards cannot send the removal
-// elsewhere. A failed removal marks its product, and `rmrec` then keeps the product's
-// receipt: the files it names are still there.
+// Everything the script creates is private to root.
+//
+// Root bounds itself: it ends its own work at the job's limit (a watchdog asks the script to
+// stop, as the runner does), and on that request it stops what it runs and removes what it
+// made. On macOS a killed AppleScript runner need not end root's shell, so two scripts could
+// otherwise overlap: a script first takes a lock in root's temporary folder (a folder made
+// atomically, holding its process id) and waits while an earlier owner still runs; a lock
+// whose owner has gone is taken over. Only the lock's owner removes work folders that earlier
+// runs left behind, and only folders whose name passes the work-folder rule.
+//
+// `inst` copies the package into root's private folder from a file it opened once (opened for
+// reading and writing, so a pipe swapped in never holds the open), only if what it opened is a
+// regular file of the signed size, and copies at most one byte more than that: a file that
+// keeps growing gives a copy too long, refused at once. It checks the copy alone, so a file
+// swapped after any check is never run. Long steps run in the background and are waited for,
+// so a request to stop is heard at once. `rmitem` refuses links and items root does not own;
+// it changes into the item's folder first and checks that folder where it stands, so a parent
+// swapped for a link afterwards cannot send the removal elsewhere. A failed removal marks its
+// product, and `rmrec` then keeps the product's receipt: the files it names are still there.
 constexpr const char* scriptPrefix =
     "umask 077; "
+    "t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; "
+    "quit() { "
+    "[ -z \"$c\" ] || kill -TERM \"$c\" 2> /dev/null; "
+    "[ -z \"$d\" ] || /bin/rm -rf -- \"$d\"; "
+    "[ \"$h\" = 0 ] || /bin/rm -rf -- \"$l\"; "
+    "[ -z \"$g\" ] || kill -TERM \"$g\" 2> /dev/null; "
+    "c=; d=; h=0; g=; "
+    "}; "
+    "trap 'quit; exit 143' TERM INT HUP PIPE; "
+    "bg() { \"$@\" & c=$!; wait \"$c\"; r=$?; c=; return \"$r\"; }; "
+    "lock() { "
+    "e=0; f=0; "
+    "while ! /bin/mkdir \"$l\" 2> /dev/null; do "
+    "o=$(/bin/cat \"$l/pid\" 2> /dev/null); "
+    "if [ -L \"$l\" ] || [ ! -d \"$l\" ] || [ \"$(/usr/bin/stat -f%u \"$l\")\" != 0 ] "
+    "|| { [ -n \"$o\" ] && ! kill -0 \"$o\" 2> /dev/null; } || { [ -z \"$o\" ] && [ \"$e\" = 1 ]; }; "
+    "then /bin/rm -rf -- \"$l\"; e=0; [ \"$f\" = 0 ] || bg /bin/sleep 1; f=1; "
+    "else [ -n \"$o\" ] || e=1; f=0; bg /bin/sleep 1; fi; "
+    "done; "
+    "h=1; echo $$ > \"$l/pid\"; "
+    "}; "
+    "work() { "
+    "for o in \"$t\"/VandrellAudioManager-*; do "
+    "n=${o#\"$t\"/VandrellAudioManager-}; "
+    "case $n in *[!0-9a-f]*) continue ;; esac; "
+    "[ ${#n} = 32 ] && [ ! -L \"$o\" ] && [ -d \"$o\" ] && [ \"$(/usr/bin/stat -f%u \"$o\")\" = 0 ] && /bin/rm -rf -- \"$o\"; "
+    "done; "
+    "n=$(/usr/bin/od -An -N16 -tx1 /dev/urandom | /usr/bin/tr -d ' \\n'); "
+    "case $n in *[!0-9a-f]*) return ;; esac; "
+    "[ ${#n} = 32 ] && /bin/mkdir \"$t/VandrellAudioManager-$n\" && d=$t/VandrellAudioManager-$n; "
+    "}; "
+    "cpk() { "
+    "{ [ \"$(/usr/bin/stat -f '%HT %z' <&3)\" = \"Regular File $2\" ] "
+    "&& { /usr/bin/head -c \"$(($2 + 1))\" <&3 > \"$d/p.pkg\" & c=$!; wait \"$c\"; }; } 2> /dev/null 3<> \"$1\"; "
+    "r=$?; c=; return \"$r\"; "
+    "}; "
     "inst() { "
-    "d=$(/usr/bin/mktemp -d /var/tmp/vandrell-install.XXXXXXXX) || { echo \"ITEM $1 -1\"; return; }; "
     "rc=-1; "
-    "if [ -f \"$2\" ] && [ ! -L \"$2\" ] "
+    "if [ -n \"$d\" ] && [ -f \"$2\" ] && [ ! -L \"$2\" ] "
     "&& [ \"$(/usr/bin/stat -f%z \"$2\")\" = \"$4\" ] "
-    "&& /bin/cp -R \"$2\" \"$d/p.pkg\" 2> /dev/null "
+    "&& cpk \"$2\" \"$4\" "
     "&& [ -f \"$d/p.pkg\" ] && [ ! -L \"$d/p.pkg\" ] "
     "&& [ \"$(/usr/bin/stat -f%z \"$d/p.pkg\")\" = \"$4\" ] "
     "&& [ \"$(/usr/bin/shasum -a 256 \"$d/p.pkg\" | /usr/bin/cut -d' ' -f1)\" = \"$3\" ]; "
-    "then /usr/sbin/installer -pkg \"$d/p.pkg\" -target / > /dev/null 2>&1; rc=$?; fi; "
-    "/bin/rm -rf -- \"$d\"; "
+    "then bg /usr/sbin/installer -pkg \"$d/p.pkg\" -target / > /dev/null 2>&1; rc=$?; fi; "
+    "[ -z \"$d\" ] || /bin/rm -f -- \"$d/p.pkg\"; "
     "echo \"ITEM $1 $rc\"; "
     "}; "
     "rmitem() { "
@@ -97,6 +143,40 @@ bool readAvailable (int fd, juce::MemoryOutputStream& output)
             continue;
         else
             return got < 0 && errno == EAGAIN;
+    }
+}
+
+// How long a runner asked to stop may take to clean up before it is killed.
+constexpr double stopGraceMs = 3000.0;
+
+/** Asks the runner and what it started (its process group) to end, so root's script can
+    remove what it made, and kills whatever is left after a few seconds; reaps the runner. */
+void stopGroup (pid_t pid)
+{
+    ::kill (-pid, SIGTERM);
+    ::kill (pid, SIGTERM);
+    const auto killAt = juce::Time::getMillisecondCounterHiRes() + stopGraceMs;
+    bool reaped = false;
+    int status = 0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < killAt)
+    {
+        reaped = reaped || ::waitpid (pid, &status, WNOHANG) == pid;
+
+        // The group is gone once the runner is reaped and nothing else is left in it.
+        if (reaped && ::kill (-pid, 0) != 0)
+            return;
+
+        ::usleep (20000);
+    }
+
+    ::kill (-pid, SIGKILL);
+
+    if (! reaped)
+        ::kill (pid, SIGKILL);
+
+    while (! reaped && ::waitpid (pid, &status, 0) < 0 && errno == EINTR)
+    {
     }
 }
 
@@ -168,15 +248,8 @@ bool runRunner (const juce::String& command, int64_t limitMs, RunnerEnd& end)
 
         if (! ended && juce::Time::getMillisecondCounterHiRes() > deadline)
         {
-            ::kill (-pid, SIGKILL);
-            ::kill (pid, SIGKILL);
-
-            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-
+            stopGroup (pid);
             statusKnown = false;
-
             end.timedOut = true;
             ended = true;
         }
@@ -204,10 +277,16 @@ juce::String appleScriptCommand (const juce::String& script)
     return "do shell script \"" + escaped + "\" with administrator privileges";
 }
 
-juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded)
+juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds)
 {
     anyAdded = false;
     juce::String script (scriptPrefix);
+
+    // The watchdog asks the script to stop at the limit and itself ends with the script; it
+    // holds none of the script's output open, or the runner would wait for it.
+    script << "(/bin/sleep " << juce::String (juce::jmax ((int64_t) 1, limitSeconds))
+           << " & s=$!; trap 'kill \"$s\"; exit' TERM; wait \"$s\"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; "
+           << "lock; work; ";
     juce::String group; // the product whose removals the script is writing, if any
 
     const auto passable = [&items] (int i)
@@ -292,12 +371,12 @@ juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::A
         }
     }
 
-    return script;
+    return script + "quit; ";
 }
 
-juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded)
+juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds)
 {
-    return cleanStart + shellQuote (macRootScriptBody (items, admitted, anyAdded));
+    return cleanStart + shellQuote (macRootScriptBody (items, admitted, anyAdded, limitSeconds));
 }
 
 void readJobReport (const juce::String& output, juce::Array<int32_t>& codes)
@@ -377,7 +456,7 @@ JobResult runJobWithin (const juce::Array<JobItem>& items, const JobProgress& pr
         admitted.add (item.uninstall || isInstallItemSound (item));
 
     bool anyAdded = false;
-    const auto script = macRootScript (items, admitted, anyAdded);
+    const auto script = macRootScript (items, admitted, anyAdded, (limitMs + 999) / 1000);
 
     if (! anyAdded)
     {

@@ -27,13 +27,14 @@ JobResult runJobWithin (const juce::Array<JobItem>& items, const JobProgress& pr
     that first starts a shell of its own with a fixed environment and nothing of the caller's.
     Items that cannot be passed safely (a line break in the path, an uninstall path outside the
     product's allowed places, an install item without a sound digest, size or ".pkg" file) are
-    left out. `anyAdded` tells whether at least one call was written. */
-juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded);
+    left out. `anyAdded` tells whether at least one call was written. Root ends its own work
+    `limitSeconds` after the script starts. */
+juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds = jobTimeLimitMs / 1000);
 
 /** What root's clean shell runs: the functions and one call per item passed. A product's
     receipt is passed only when every other removal of the product is in the script right
     before it. */
-juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded);
+juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds = jobTimeLimitMs / 1000);
 
 /** The value as one POSIX shell word: in single quotes, each inner quote written as '\''. */
 juce::String shellQuote (const juce::String& value);

@@ -35,6 +35,15 @@ done
 [ "$(stat -L -f%z "$work/link")" = 12345 ] || fail "-L does not follow the link"
 [ "$(stat -f'%z %u' "$work/file" "$work/empty")" = $'12345 0\n0 0' ] || fail "a format with two fields over two files"
 
+# The type in words, and without a file the open file of standard input (what root's script
+# checks the package it opened with).
+mkfifo "$work/pipe"
+[ "$(stat -f '%HT %z' "$work/file" "$work/empty" "$work/folder" "$work/link" "$work/pipe" /dev/null | paste -sd ,)" = \
+    "Regular File 12345,Regular File 0,Directory $("$gnu" -c%s "$work/folder"),Symbolic Link 4,Fifo File 0,Character Device 0" ] ||
+    fail "%HT: $(stat -f '%HT %z' "$work/file" "$work/empty" "$work/folder" "$work/link" "$work/pipe" /dev/null | paste -sd ,)"
+[ "$(stat -f '%HT %z' <"$work/file")" = "Regular File 12345" ] || fail "stat of standard input"
+[ "$(stat -f '%HT' 3<>"$work/pipe" <&3)" = "Fifo File" ] || fail "stat of a pipe on standard input"
+
 if stat -f%z "$work/missing" 2>/dev/null; then
     fail "a missing file gave a size"
 fi

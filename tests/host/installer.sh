@@ -107,16 +107,34 @@ rm -rf /Applications/Loose.app
 # links and files that root does not own, all behind one prompt.
 q() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 prefix='umask 077; '\
-'inst() { d=$(/usr/bin/mktemp -d /var/tmp/vandrell-install.XXXXXXXX) || { echo "ITEM $1 -1"; return; }; rc=-1; '\
-'if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /bin/cp -R "$2" "$d/p.pkg" 2> /dev/null '\
+'t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; '\
+'quit() { [ -z "$c" ] || kill -TERM "$c" 2> /dev/null; [ -z "$d" ] || /bin/rm -rf -- "$d"; [ "$h" = 0 ] || /bin/rm -rf -- "$l"; '\
+'[ -z "$g" ] || kill -TERM "$g" 2> /dev/null; c=; d=; h=0; g=; }; '\
+'trap '\''quit; exit 143'\'' TERM INT HUP PIPE; '\
+'bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; '\
+'lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); '\
+'if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] '\
+'|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; }; '\
+'then /bin/rm -rf -- "$l"; e=0; [ "$f" = 0 ] || bg /bin/sleep 1; f=1; else [ -n "$o" ] || e=1; f=0; bg /bin/sleep 1; fi; '\
+'done; h=1; echo $$ > "$l/pid"; }; '\
+'work() { for o in "$t"/VandrellAudioManager-*; do n=${o#"$t"/VandrellAudioManager-}; '\
+'case $n in *[!0-9a-f]*) continue ;; esac; '\
+'[ ${#n} = 32 ] && [ ! -L "$o" ] && [ -d "$o" ] && [ "$(/usr/bin/stat -f%u "$o")" = 0 ] && /bin/rm -rf -- "$o"; done; '\
+'n=$(/usr/bin/od -An -N16 -tx1 /dev/urandom | /usr/bin/tr -d '\'' \n'\''); case $n in *[!0-9a-f]*) return ;; esac; '\
+'[ ${#n} = 32 ] && /bin/mkdir "$t/VandrellAudioManager-$n" && d=$t/VandrellAudioManager-$n; }; '\
+'cpk() { { [ "$(/usr/bin/stat -f '\''%HT %z'\'' <&3)" = "Regular File $2" ] '\
+'&& { /usr/bin/head -c "$(($2 + 1))" <&3 > "$d/p.pkg" & c=$!; wait "$c"; }; } 2> /dev/null 3<> "$1"; r=$?; c=; return "$r"; }; '\
+'inst() { rc=-1; if [ -n "$d" ] && [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && cpk "$2" "$4" '\
 '&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] '\
-'&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d'"' '"' -f1)" = "$3" ]; '\
-'then /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; /bin/rm -rf -- "$d"; echo "ITEM $1 $rc"; }; '\
+'&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d'\'' '\'' -f1)" = "$3" ]; '\
+'then bg /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; '\
+'[ -z "$d" ] || /bin/rm -f -- "$d/p.pkg"; echo "ITEM $1 $rc"; }; '\
 'rmitem() { rc=0; if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then rc=-1; '\
 'p=$(/usr/bin/dirname "$2"); n=$(/usr/bin/basename "$2"); '\
 'if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; '\
 'then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; '\
-'rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; '
+'rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; '\
+'(/bin/sleep 60 & s=$!; trap '\''kill "$s"; exit'\'' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; '
 
 cp "$work/nebula.pkg" "$work/Nebula Verb (it's new).pkg"
 package="$work/Nebula Verb (it's new).pkg"
@@ -136,7 +154,7 @@ script+="k=0; rmitem 3 $(q /Applications/Old.app); "
 script+="rmitem 4 $(q /Applications/Gone.app); "
 script+="rmitem 5 $(q /Applications/Link.app); "
 script+="rmitem 6 $(q /Applications/Theirs.app); "
-script+="rmitem 7 $(q /Library/Via/Real/Inside.vst3); "
+script+="rmitem 7 $(q /Library/Via/Real/Inside.vst3); quit; "
 escaped=${script//\\/\\\\}
 escaped=${escaped//\"/\\\"}
 : >"$MAC_HOST_CONTROL/osascript-calls"
@@ -148,8 +166,18 @@ osascript -e "do shell script \"$escaped\" with administrator privileges" >"$wor
 [ ! -e /Applications/Old.app ] || fail "Old.app was not removed"
 [ -d /Library/Real/Inside.vst3 ] && [ -L /Applications/Link.app ] && [ -d /Applications/Theirs.app ] ||
     fail "a refused removal removed something"
-leftovers=(/var/tmp/vandrell-install.*)
-[ ! -e "${leftovers[0]}" ] || fail "the job left its private folder behind: ${leftovers[*]}"
+
+# The same functions under the shell that macOS's /bin/sh is: bash in POSIX mode.
+script=$prefix
+script+="inst 0 $(q "$package") $(q "$digest") $(q "$size"); "
+script+="inst 1 $(q "$package") $(q "${digest/a/b}") $(q "$size"); "
+script+="k=0; rmitem 4 $(q /Applications/Gone.app); quit; "
+(cd / && env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin bash --posix -c "$script") >"$work/out" 2>&1 || fail "bash --posix: $(cat "$work/out")"
+[ "$(cat "$work/out")" = "$(printf 'ITEM %s\n' '0 0' '1 -1' '4 0')" ] || fail "bash --posix reported: $(cat "$work/out")"
+leftovers=(/var/tmp/VandrellAudioManager-* /var/tmp/VandrellAudioManager.lock)
+for leftover in "${leftovers[@]}"; do
+    [ ! -e "$leftover" ] || fail "the job left its private folder or its lock behind: ${leftovers[*]}"
+done
 
 rm -rf "$work"
 echo "installer: ok"

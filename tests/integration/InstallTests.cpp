@@ -150,7 +150,7 @@ TEST (Install, AnInstallerThatFailsReportsItsCode)
     ASSERT_TRUE (f.waitForJob());
     EXPECT_EQ (f.hub.tasks["broken"].message, "The installer stopped with an error (code 1).");
     EXPECT_EQ (MacHost::installerCalls().size(), 1);
-    EXPECT_TRUE (MacHost::installerCalls()[0].startsWith ("failed /var/tmp/vandrell-install."));
+    EXPECT_TRUE (MacHost::installerCalls()[0].startsWith ("failed /var/tmp/VandrellAudioManager-"));
 }
 
 TEST (Install, AnInstallerChangedAfterItsCheckIsNotRun)
@@ -209,7 +209,7 @@ TEST (Install, RootChecksThePackageAgainOnItsOwnCopy)
     ASSERT_TRUE (anyAdded);
     EXPECT_EQ (runAsRoot (script).trim(), "ITEM 0 -1");
     EXPECT_TRUE (MacHost::installerCalls().isEmpty());
-    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "vandrell-install.*"), 0);
+    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0);
 }
 
 TEST (Install, WithoutTheRunnerTheJobCannotStart)

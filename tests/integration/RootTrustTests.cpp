@@ -279,7 +279,7 @@ TEST (RootTrust, APipeSwappedInForThePackageNeverHoldsRoot)
     EXPECT_GT (tally.runs, 10);
 
     // Nothing of root's is left waiting.
-    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "vandrell-install.*"), 0);
+    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0);
     asAdministrator ("rm -rf '/Applications/Pipe Probe.app' '" + receiptFolder.getChildFile ("pipe-probe.json").getFullPathName() + "'");
     work.deleteRecursively();
 }

@@ -40,18 +40,37 @@ juce::String scriptFor (const juce::Array<JobItem>& items, bool& anyAdded)
 // single quote.
 const char* const goldenBody =
     R"sh(umask 077; )sh"
-    R"sh(inst() { d=$(/usr/bin/mktemp -d /var/tmp/vandrell-install.XXXXXXXX) || { echo "ITEM $1 -1"; return; }; rc=-1; )sh"
-    R"sh(if [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && /bin/cp -R "$2" "$d/p.pkg" 2> /dev/null )sh"
+    R"sh(t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; )sh"
+    R"sh(quit() { [ -z "$c" ] || kill -TERM "$c" 2> /dev/null; [ -z "$d" ] || /bin/rm -rf -- "$d"; [ "$h" = 0 ] || /bin/rm -rf -- "$l"; )sh"
+    R"sh([ -z "$g" ] || kill -TERM "$g" 2> /dev/null; c=; d=; h=0; g=; }; )sh"
+    R"sh(trap 'quit; exit 143' TERM INT HUP PIPE; )sh"
+    R"sh(bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; )sh"
+    R"sh(lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); )sh"
+    R"sh(if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] )sh"
+    R"sh(|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; }; )sh"
+    R"sh(then /bin/rm -rf -- "$l"; e=0; [ "$f" = 0 ] || bg /bin/sleep 1; f=1; else [ -n "$o" ] || e=1; f=0; bg /bin/sleep 1; fi; )sh"
+    R"sh(done; h=1; echo $$ > "$l/pid"; }; )sh"
+    R"sh(work() { for o in "$t"/VandrellAudioManager-*; do n=${o#"$t"/VandrellAudioManager-}; )sh"
+    R"sh(case $n in *[!0-9a-f]*) continue ;; esac; )sh"
+    R"sh([ ${#n} = 32 ] && [ ! -L "$o" ] && [ -d "$o" ] && [ "$(/usr/bin/stat -f%u "$o")" = 0 ] && /bin/rm -rf -- "$o"; done; )sh"
+    R"sh(n=$(/usr/bin/od -An -N16 -tx1 /dev/urandom | /usr/bin/tr -d ' \n'); case $n in *[!0-9a-f]*) return ;; esac; )sh"
+    R"sh([ ${#n} = 32 ] && /bin/mkdir "$t/VandrellAudioManager-$n" && d=$t/VandrellAudioManager-$n; }; )sh"
+    R"sh(cpk() { { [ "$(/usr/bin/stat -f '%HT %z' <&3)" = "Regular File $2" ] )sh"
+    R"sh(&& { /usr/bin/head -c "$(($2 + 1))" <&3 > "$d/p.pkg" & c=$!; wait "$c"; }; } 2> /dev/null 3<> "$1"; r=$?; c=; return "$r"; }; )sh"
+    R"sh(inst() { rc=-1; if [ -n "$d" ] && [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && cpk "$2" "$4" )sh"
     R"sh(&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] )sh"
     R"sh(&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d' ' -f1)" = "$3" ]; )sh"
-    R"sh(then /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; /bin/rm -rf -- "$d"; echo "ITEM $1 $rc"; }; )sh"
+    R"sh(then bg /usr/sbin/installer -pkg "$d/p.pkg" -target / > /dev/null 2>&1; rc=$?; fi; )sh"
+    R"sh([ -z "$d" ] || /bin/rm -f -- "$d/p.pkg"; echo "ITEM $1 $rc"; }; )sh"
     R"sh(rmitem() { rc=0; if [ -L "$2" ]; then rc=-1; elif [ -e "$2" ]; then rc=-1; )sh"
     R"sh(p=$(/usr/bin/dirname "$2"); n=$(/usr/bin/basename "$2"); )sh"
     R"sh(if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; )sh"
     R"sh(then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; )sh"
     R"sh(rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; )sh"
+    R"sh((/bin/sleep 1800 & s=$!; trap 'kill "$s"; exit' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; )sh"
     R"sh(inst 0 '/Users/Shared/Down loads/Pro Amp (2).pkg' '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef' '1234'; )sh"
-    R"sh(k=0; rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh";
+    R"sh(k=0; rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh"
+    R"sh(quit; )sh";
 
 // Root's first shell keeps nothing of the environment it was given.
 const char* const goldenStart = "exec /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin /bin/sh -c ";
@@ -154,7 +173,7 @@ TEST (JobRunner, PassesAReceiptOnlyWithEveryRemovalOfItsProduct)
 
         bool anyAdded = false;
         const auto body = hub::platform::macRootScriptBody (row.items, admitted, anyAdded);
-        EXPECT_EQ (body.fromLastOccurrenceOf ("fi; }; ", false, false), row.calls) << row.what;
+        EXPECT_EQ (body.fromLastOccurrenceOf ("lock; work; ", false, false).upToLastOccurrenceOf ("quit; ", false, false), row.calls) << row.what;
         EXPECT_EQ (anyAdded, juce::String (row.calls).isNotEmpty()) << row.what;
     }
 }
@@ -196,7 +215,7 @@ TEST (JobRunner, LeavesOutItemsThatCannotBePassedSafely)
     const auto script = hub::platform::macRootScript (items, { false, true }, anyAdded);
     EXPECT_TRUE (anyAdded);
     EXPECT_FALSE (script.contains ("inst 0 "));
-    EXPECT_TRUE (hub::platform::macRootScriptBody (items, { false, true }, anyAdded).endsWith ("k=0; rmitem 1 '/Applications/Pro Amp.app'; "));
+    EXPECT_TRUE (hub::platform::macRootScriptBody (items, { false, true }, anyAdded).endsWith ("lock; work; k=0; rmitem 1 '/Applications/Pro Amp.app'; quit; "));
 }
 
 TEST (JobRunner, QuotesForTheShellAndForAppleScript)
