@@ -2,7 +2,7 @@
 
 #include "app/HubTray.h"
 #include "app/HubWindow.h"
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/Hub.h"
 #include "platform/StartRequest.h"
 #include "platform/host/InstanceChannel.h"

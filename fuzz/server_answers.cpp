@@ -2,8 +2,8 @@
 // catalog and account documents applied to the Hub as a refresh applies them.
 #include "FuzzHub.h"
 #include "FuzzInput.h"
+#include "config/Config.h"
 #include "hub/Api.h"
-#include "hub/Config.h"
 #include "platform/Security.h"
 #include "platform/Versions.h"
 

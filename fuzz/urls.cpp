@@ -1,6 +1,6 @@
 // hostOf, isUrlAllowed and isSiteUrl on arbitrary URLs.
 #include "FuzzInput.h"
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Security.h"
 
 using namespace vandrell::fuzz;

@@ -1,6 +1,6 @@
 #include "hub/Api.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/HttpStream.h"
 #include "platform/Security.h"
 

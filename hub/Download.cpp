@@ -1,6 +1,6 @@
 #include "hub/Download.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Digest.h"
 
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
 #include "hub/Hub.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/Download.h"
 #include "hub/ReceiptScan.h"
 #include "hub/Texts.h"

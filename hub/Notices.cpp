@@ -1,5 +1,5 @@
+#include "config/Config.h"
 #include "hub/Browser.h"
-#include "hub/Config.h"
 #include "hub/Hub.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"

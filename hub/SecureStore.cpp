@@ -1,6 +1,6 @@
 #include "hub/SecureStore.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Platform.h"
 #include "platform/Security.h"
 #include "platform/host/CredentialStore.h"

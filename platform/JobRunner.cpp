@@ -1,6 +1,6 @@
 #include "platform/JobRunner.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Digest.h"
 #include "platform/Platform.h"
 #include "platform/ReleaseCheck.h"

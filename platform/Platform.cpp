@@ -1,6 +1,6 @@
 #include "platform/Platform.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Security.h"
 #include "platform/host/SystemInfo.h"
 

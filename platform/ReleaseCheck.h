@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hub/Config.h"
+#include "config/Config.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "platform/Security.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 
 #include <algorithm>
 #include <cmath>

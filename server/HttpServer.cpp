@@ -6,7 +6,7 @@
 #include "Control.h"
 #include "Crypto.h"
 #include "Journal.h"
-#include "hub/Config.h"
+#include "config/Config.h"
 
 #include <condition_variable>
 #include <httplib.h>

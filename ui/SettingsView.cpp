@@ -1,6 +1,6 @@
 #include "ui/SettingsView.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/SupportReport.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "ui/SignInView.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/Texts.h"
 
 namespace hub::ui

@@ -1,6 +1,6 @@
 #include "platform/host/InstanceChannel.h"
 
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Security.h"
 #include "platform/StartRequest.h"
 

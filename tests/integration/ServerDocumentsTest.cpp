@@ -1,5 +1,5 @@
 // The reference server's documents and codes as the manager sees them: through nginx, over TLS.
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/ReleaseCheck.h"
 #include "tests/support/ReferenceServer.h"
 

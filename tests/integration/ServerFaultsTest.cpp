@@ -1,5 +1,5 @@
 // The reference server's fault switches, as a client sees them through nginx.
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/ReleaseCheck.h"
 #include "tests/support/ReferenceServer.h"
 

@@ -1,5 +1,5 @@
+#include "config/Config.h"
 #include "hub/Api.h"
-#include "hub/Config.h"
 #include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>

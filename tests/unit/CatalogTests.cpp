@@ -1,4 +1,4 @@
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/Hub.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/Platform.h"
 #include "platform/Security.h"
 #include "platform/host/SystemInfo.h"

@@ -1,4 +1,4 @@
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "platform/ReleaseCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "hub/Config.h"
+#include "config/Config.h"
 #include "hub/SupportReport.h"
 #include "hub/Texts.h"
 #include "tests/support/PipelineFixture.h"
