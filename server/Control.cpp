@@ -37,7 +37,7 @@ constexpr const char* downloadFaults[] = {
 
 constexpr const char* catalogFaults[] = { "without-hub", "without-links" };
 
-constexpr const char* fileFaults[] = { "longer" };
+constexpr const char* fileFaults[] = { "longer", "longer-unannounced" };
 
 template <size_t N>
 bool contains (const char* const (&names)[N], const juce::String& name)
@@ -59,7 +59,7 @@ bool isKnownFault (const juce::String& resource, const Fault& fault)
 {
     if (fault.is ("error"))
         return fault.parameter.isNotEmpty();
-    if (fault.is ("slow"))
+    if (fault.is ("slow") || (resource == "files" && fault.is ("fast-then-slow")))
         return fault.parameter.isEmpty() || fault.parameter.containsOnly ("0123456789");
     if (! fault.parameter.isEmpty())
         return false;

@@ -170,14 +170,22 @@ struct HttpServer::Impl
         const auto cutAt = fault.is ("cut-off") ? size / 2 : length;
         static constexpr juce::int64 chunk = 64 * 1024;
         const auto chunks = std::max<juce::int64> (1, (size + chunk - 1) / chunk);
-        const auto delayMs = fault.is ("slow") ? int ((fault.parameter.isEmpty() ? defaultSlowMs : fault.parameter.getIntValue()) / chunks) : 0;
+        const auto slowMs = fault.parameter.isEmpty() ? defaultSlowMs : fault.parameter.getIntValue();
+        // "fast-then-slow" sends the first half at once and spreads the rest over its time.
+        const auto slowFrom = fault.is ("fast-then-slow") ? size / 2 : 0;
+        const auto slowChunks = std::max<juce::int64> (1, (size - slowFrom + chunk - 1) / chunk);
+        const auto delayMs = fault.is ("slow") ? int (slowMs / chunks) : fault.is ("fast-then-slow") ? int (slowMs / slowChunks) : 0;
 
         auto in = std::make_shared<juce::FileInputStream> (file);
         if (! in->openedOk())
             return write (Answer::error ("not_found", "en", "file"), res);
 
         res.status = 200;
-        res.set_content_provider ((size_t) length, "application/octet-stream", [this, in, size, cutAt, delayMs] (size_t offset, size_t, httplib::DataSink& sink)
+
+        if (fault.is ("longer-unannounced"))
+            return serveUnannounced (in, size, res);
+
+        res.set_content_provider ((size_t) length, "application/octet-stream", [this, in, size, cutAt, delayMs, slowFrom] (size_t offset, size_t, httplib::DataSink& sink)
                                   {
             if ((juce::int64) offset >= cutAt)
                 return false;
@@ -197,7 +205,34 @@ struct HttpServer::Impl
             count = std::min (count, cutAt - (juce::int64) offset);
             if (! sink.write (buffer, (size_t) count))
                 return false;
-            return delayMs <= 0 || pause (delayMs); });
+            return delayMs <= 0 || (juce::int64) offset < slowFrom || pause (delayMs); });
+    }
+
+    /** The installer without a length announced, in chunks: its bytes, a pause, extraBytes
+        more, and another pause before the end, so a client that takes more than the release
+        has holds the extra bytes for a while. */
+    void serveUnannounced (std::shared_ptr<juce::FileInputStream> in, juce::int64 size, httplib::Response& res)
+    {
+        res.set_chunked_content_provider ("application/octet-stream", [this, in, size] (size_t offset, httplib::DataSink& sink)
+                                          {
+            static constexpr juce::int64 chunk = 64 * 1024;
+            char buffer[chunk];
+            if ((juce::int64) offset < size)
+            {
+                in->setPosition ((juce::int64) offset);
+                const auto count = in->read (buffer, (int) std::min<juce::int64> (chunk, size - (juce::int64) offset));
+                return count > 0 && sink.write (buffer, (size_t) count);
+            }
+            if ((juce::int64) offset < size + extraBytes)
+            {
+                memset (buffer, 0, sizeof (buffer));
+                const auto count = std::min<juce::int64> (chunk, size + extraBytes - (juce::int64) offset);
+                return pause (500) && sink.write (buffer, (size_t) count);
+            }
+            if (! pause (1500))
+                return false;
+            sink.done();
+            return true; });
     }
 
     Options options;

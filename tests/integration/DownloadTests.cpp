@@ -205,6 +205,61 @@ TEST (Download, ATransferThatStaysBelowTheFloorIsInterrupted)
     EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
+TEST (Download, AFastStartDoesNotCarryATransferThatThenFallsBelowTheFloor)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+
+    // Half the installer at once fills the first window many times over; the rest comes far
+    // below the floor, and the next window must notice that.
+    s.hub.transferFloor = { 256 * 1024, 1000 };
+    server().setFault ("files", "fast-then-slow:20000");
+
+    s.hub.install ("loom");
+    ASSERT_TRUE (s.waitFor ("loom", Task::failed, 12000));
+    EXPECT_EQ (s.messageOf ("loom"), "The download was interrupted. Check the internet connection and try again.");
+    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST (Download, AnAnswerWithoutALengthNeverTakesMoreThanTheSignedSize)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+
+    // The extra bytes come after a pause, and the answer ends only later: bytes taken past the
+    // signed size would show in the progress and on disk for a while.
+    server().setFault ("files", "longer-unannounced");
+    s.hub.install ("loom");
+    ASSERT_TRUE (s.waitFor ("loom", Task::downloading));
+
+    const auto size = s.hub.task ("loom")->size;
+    ASSERT_GT (size, 0);
+    int64_t mostReported = 0, mostOnDisk = 0;
+    pumpUntil ([&]
+               {
+                   // A failed task keeps the last progress it had.
+                   const auto t = s.hub.task ("loom");
+                   if (! t.has_value())
+                       return true;
+
+                   mostReported = std::max (mostReported, t->received);
+                   mostOnDisk = std::max<int64_t> (mostOnDisk, juce::File (t->file.getFullPathName() + ".part").getSize());
+                   return t->state != Task::downloading;
+               },
+               30000);
+
+    ASSERT_TRUE (s.hub.task ("loom").has_value());
+    EXPECT_EQ (s.hub.task ("loom")->state, Task::failed);
+    EXPECT_EQ (s.messageOf ("loom"), "The downloaded file is damaged (its checksum does not match). Please try again.");
+    EXPECT_LE (mostReported, size);
+    EXPECT_LE (mostOnDisk, size);
+    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST (Download, ProgressIsReportedWhileTheBytesArrive)
 {
     ServerHub s;

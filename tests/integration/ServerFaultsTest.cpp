@@ -248,9 +248,19 @@ TEST_F (ServerFaults, installerTransfersCanBeSlowCutOffOrLonger)
     EXPECT_EQ ((juce::int64) longer.bytes.getSize(), size + 65536);
     EXPECT_EQ (memcmp (longer.bytes.getData(), whole.bytes.getData(), (size_t) size), 0);
 
+    const auto unannounced = faulty ("longer-unannounced");
+    EXPECT_EQ (unannounced.announced, -1);
+    EXPECT_EQ ((juce::int64) unannounced.bytes.getSize(), size + 65536);
+    EXPECT_EQ (memcmp (unannounced.bytes.getData(), whole.bytes.getData(), (size_t) size), 0);
+    EXPECT_GE (unannounced.ms, 2000.0);
+
+    const auto fastThenSlow = faulty ("fast-then-slow:1500");
+    EXPECT_EQ (fastThenSlow.bytes, whole.bytes);
+    EXPECT_GE (fastThenSlow.ms, 1400.0);
+
     EXPECT_EQ (faulty ("html-404").status, 404);
     EXPECT_EQ (faulty ("server-error").status, 500);
-    EXPECT_EQ (server().requests ("files").size(), 5);
+    EXPECT_EQ (server().requests ("files").size(), 7);
 
     // Without a fault the server's transfer is the plain installer again.
     server().clearFaults();

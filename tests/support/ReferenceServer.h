@@ -84,7 +84,10 @@ namespace vandrell::test
         "bad-file-name"  name "../" + the installer's name
         "exe-file-name"  name ending in ".exe"
     "catalog" only: "without-hub", "without-links" (the document without that member).
-    "files" only: "longer" (the installer followed by 65536 more bytes, all announced).
+    "files" only: "longer" (the installer followed by 65536 more bytes, all announced);
+        "longer-unannounced" (chunked, no Content-Length: the installer, after 500 ms 65536
+        more bytes, and the end 1500 ms later); "fast-then-slow:MS" (the first half of the
+        installer at once, the rest spread over MS).
     While "files" has a fault, download answers point at /fault-files/ (the server) instead of
     /files/ (nginx), so set it before the "download" request. "files" with "redirect" points at
     the real /files/ address.
