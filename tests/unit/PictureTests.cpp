@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+extern "C"
+{
+#include <jpeglib.h>
+}
+
 namespace
 {
 juce::MemoryBlock encoded (juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
@@ -11,6 +21,51 @@ juce::MemoryBlock encoded (juce::ImageFileFormat&& format, int width, int height
     juce::MemoryOutputStream out;
     format.writeImageToStream (image, out);
     return out.getMemoryBlock();
+}
+
+/** A grey PNG of one bit a pixel, written row by row: large pictures stay cheap to make. */
+juce::MemoryBlock greyPng (int width, int height)
+{
+    juce::MemoryOutputStream out;
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    auto* info = png_create_info_struct (png);
+    png_set_write_fn (png, &out, [] (png_structp p, png_bytep data, size_t size)
+                      { static_cast<juce::MemoryOutputStream*> (png_get_io_ptr (p))->write (data, size); },
+                      nullptr);
+    png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info (png, info);
+    std::vector<png_byte> row ((size_t) (width + 7) / 8, 0x55);
+    for (int y = 0; y < height; ++y)
+        png_write_row (png, row.data());
+    png_write_end (png, nullptr);
+    png_destroy_write_struct (&png, &info);
+    return out.getMemoryBlock();
+}
+
+/** A grey JPEG, written row by row. */
+juce::MemoryBlock greyJpeg (int width, int height)
+{
+    jpeg_compress_struct jpeg {};
+    jpeg_error_mgr errors {};
+    jpeg.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&jpeg);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&jpeg, &bytes, &size);
+    jpeg.image_width = (JDIMENSION) width;
+    jpeg.image_height = (JDIMENSION) height;
+    jpeg.input_components = 1;
+    jpeg.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults (&jpeg);
+    jpeg_start_compress (&jpeg, TRUE);
+    std::vector<JSAMPLE> row ((size_t) width, 128);
+    for (JSAMPROW rows[] = { row.data() }; jpeg.next_scanline < jpeg.image_height;)
+        jpeg_write_scanlines (&jpeg, rows, 1);
+    jpeg_finish_compress (&jpeg);
+    jpeg_destroy_compress (&jpeg);
+    juce::MemoryBlock data (bytes, size);
+    free (bytes);
+    return data;
 }
 
 juce::MemoryBlock corpusFile (const char* name)
@@ -83,4 +138,28 @@ TEST (Picture, DamagedOrForeignBytesGiveNoPicture)
         EXPECT_FALSE (decode (row.data).isValid());
     }
     EXPECT_EQ (hub::picture::dimensions (hugePng.getData(), hugePng.getSize()), juce::Point<int> (100000, 20));
+}
+
+TEST (Picture, APictureOfMoreThanSixteenMegapixelsIsRefusedWhateverItsSides)
+{
+    const struct
+    {
+        int width, height;
+        bool decodes;
+    } rows[] = {
+        { 8192, 8192, false }, // both sides at their own limit, four times the pixels
+        { 4000, 4001, false },
+        { 4000, 4000, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        for (const bool png : { true, false })
+        {
+            SCOPED_TRACE (juce::String (png ? "png " : "jpeg ") + juce::String (row.width) + " x " + juce::String (row.height));
+            const auto data = png ? greyPng (row.width, row.height) : greyJpeg (row.width, row.height);
+            ASSERT_EQ (hub::picture::dimensions (data.getData(), data.getSize()), juce::Point<int> (row.width, row.height));
+            EXPECT_EQ (decode (data).isValid(), row.decodes);
+        }
+    }
 }
