@@ -1,6 +1,7 @@
 #include "ui/ProductArt.h"
 
 #include "toolkit/Theme.h"
+#include "ui/PaintLayers.h"
 
 #include <array>
 #include <cmath>
@@ -95,28 +96,34 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
     if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
 
-    juce::Graphics::ScopedSaveState state (g);
+    // The field under the picture and the shade over it, with the rounded corners cut out,
+    // are the same on every paint of a card of this size and accent: drawn once and copied
+    // pixel for pixel after that. The picture lies inside the corners, so nothing needs a
+    // clip region.
+    const juce::SharedResourcePointer<PaintLayers> layers;
+    const auto place = LayerPlace::of (g, area);
+    const auto shape = [&] (juce::Graphics& lg)
+    {
+        juce::Path clip;
+        clip.addRoundedRectangle (x, y, w, h, radius, radius, true, true, ! hero, ! hero);
+        lg.reduceClipRegion (clip);
+    };
+    const auto size = place.key() + "/" + juce::String (radius, 2) + (hero ? "h" : "c") + juce::String (w, 3) + "x" + juce::String (h, 3);
 
-    juce::Path clip;
-    clip.addRoundedRectangle (x, y, w, h, radius, radius, true, true, ! hero, ! hero);
-    g.reduceClipRegion (clip);
-
-    // Made afresh at each paint for the part being painted (a card repaints rarely; keeping
-    // one per card would cost more memory than the field costs time), and copied at a whole
-    // physical pixel.
-    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto painted = area.getIntersection (g.getClipBounds().toFloat());
-    if (painted.isEmpty())
-        return;
-    const auto left = std::floor (painted.getX() * physical), top = std::floor (painted.getY() * physical);
-    const auto fieldWidth = juce::jmax (1, (int) std::ceil (painted.getRight() * physical - left));
-    const auto fieldHeight = juce::jmax (1, (int) std::ceil (painted.getBottom() * physical - top));
-    const FieldShape shape { y * physical - top, (y + h) * physical - top,
-                             { (x + 0.5f * w) * physical - left, (y + 0.68f * h) * physical - top },
-                             0.62f * w * physical, hero ? 0.22f : 0.18f };
-    g.setColour (juce::Colours::black); // an image is drawn at the current colour's opacity
-    g.drawImageTransformed (fieldImage (product.accent, fieldWidth, fieldHeight, shape),
-                            juce::AffineTransform::translation (left, top).scaled (1.0f / physical));
+    const auto field = layers->get ("field/" + product.accent.toString() + "/" + size, [&]
+                                    {
+                                        return place.draw ([&] (juce::Graphics& lg)
+                                                           {
+                                                               shape (lg);
+                                                               const FieldShape fieldShape { y * place.scale - (float) place.top, (y + h) * place.scale - (float) place.top,
+                                                                                             { (x + 0.5f * w) * place.scale - (float) place.left, (y + 0.68f * h) * place.scale - (float) place.top },
+                                                                                             0.62f * w * place.scale, hero ? 0.22f : 0.18f };
+                                                               lg.setColour (juce::Colours::black);
+                                                               lg.drawImageTransformed (fieldImage (product.accent, place.width, place.height, fieldShape),
+                                                                                        juce::AffineTransform::translation ((float) place.left, (float) place.top).scaled (1.0f / place.scale));
+                                                           });
+                                    });
+    place.blit (g, field);
 
     if (image.isValid())
         vandrell::ui::drawImageFit (g, image, pictureArea (area), false, 1.0f);
@@ -129,8 +136,18 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
         g.drawText (initialsOf (product.name), area, juce::Justification::centred, false);
     }
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, y + 0.7f * h,
-                                                       colour::card.withAlpha (0.85f), y + h));
-    g.fillRect (juce::Rectangle<float> (x, y + 0.7f * h, w, juce::jmax (0.0f, 0.3f * h)));
+    const juce::Rectangle<float> shaded (x, y + 0.7f * h, w, juce::jmax (0.0f, 0.3f * h));
+    const auto shadePlace = LayerPlace::of (g, shaded);
+    const auto shade = layers->get ("shade/" + shadePlace.key() + "/" + size, [&]
+                                    {
+                                        return shadePlace.draw ([&] (juce::Graphics& lg)
+                                                           {
+                                                               shape (lg);
+                                                               lg.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, y + 0.7f * h,
+                                                                                                                  colour::card.withAlpha (0.85f), y + h));
+                                                               lg.fillRect (shaded);
+                                                           });
+                                    });
+    shadePlace.blit (g, shade);
 }
 } // namespace hub::ui

@@ -5,6 +5,7 @@
 #include "ui/CardActions.h"
 #include "ui/CatalogText.h"
 #include "ui/ImageCache.h"
+#include "ui/PaintLayers.h"
 #include "ui/ProductArt.h"
 
 namespace hub::ui
@@ -196,7 +197,13 @@ void ProductCard::paint (juce::Graphics& g)
         vandrell::ui::drawGlow (g, { ix + iw / 2.0f, iy }, 0.55f * iw, product.accent, 0.07f);
     }
 
-    vandrell::ui::drawCard (g, inner, 14.0f, hovered);
+    // The card's background is the same for every card of a size: drawn once, then copied.
+    const auto place = LayerPlace::of (g, inner);
+    place.blit (g, layers->get ("card/" + place.key() + "/" + juce::String (iw, 3) + "x" + juce::String (ih, 3) + (hovered ? "/hovered" : ""), [&]
+                                {
+                                    return place.draw ([&] (juce::Graphics& lg)
+                                                       { vandrell::ui::drawCard (lg, inner, 14.0f, hovered); });
+                                }));
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
     const auto art = artArea();

@@ -3,6 +3,7 @@
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
 #include "ui/ImageCache.h"
+#include "ui/PaintLayers.h"
 
 #include <functional>
 
@@ -73,6 +74,7 @@ private:
     juce::String lastHead, lastStatus, lastButtons, lastLooks;
     bool shownOnce = false;
     int paints = 0;
+    juce::SharedResourcePointer<PaintLayers> layers; // the backgrounds and art layers of all cards
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductCard)
 };

@@ -1,5 +1,6 @@
 #include "tests/support/Pixels.h"
 #include "toolkit/Theme.h"
+#include "ui/PaintLayers.h"
 #include "ui/ProductArt.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,85 @@ TEST (ProductArt, TheFieldLooksAsTheRendererWouldFillIt)
             }
         EXPECT_LE (worst, 2);
     }
+}
+
+TEST (ProductArt, KeptLayersDrawAsAFreshPaintAndAreSharedByCardsOfASize)
+{
+    struct Case
+    {
+        juce::uint32 accent;
+        juce::Rectangle<float> area;
+        float scale;
+        bool hero;
+    };
+    const Case cases[] { { 0xffd4894a, { 9.0f, 9.0f, 438.0f, 236.6f }, 1.0f, false },
+                         { 0xffd4894a, { 21.0f, 40.0f, 438.0f, 236.6f }, 1.0f, false }, // another card of the size
+                         { 0xff4a9fd4, { 9.0f, 9.0f, 438.0f, 236.6f }, 1.0f, false },
+                         { 0xffe04040, { 0.5f, 0.0f, 300.0f, 160.0f }, 2.0f, false },
+                         { 0xff7ad44a, { 0.0f, 0.0f, 640.0f, 240.0f }, 1.0f, true } };
+    const auto draw = [] (const Case& c)
+    {
+        hub::Product product;
+        product.name = "Moon Drive";
+        product.accent = juce::Colour (c.accent);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((c.area.getRight() + 1.0f) * c.scale),
+                           juce::roundToInt ((c.area.getBottom() + 1.0f) * c.scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        hub::ui::drawProductArt (g, product, {}, c.area, 14.0f, c.hero);
+        return image;
+    };
+
+    std::vector<juce::Image> fresh; // nothing keeps the layers between these paints
+    for (const auto& c : cases)
+        fresh.push_back (draw (c));
+
+    const juce::SharedResourcePointer<hub::ui::PaintLayers> layers;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            SCOPED_TRACE (juce::String (pass) + " " + juce::String ((int) i));
+            const auto kept = draw (cases[i]);
+            int worst = 0;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                for (int x = 0; x < kept.getWidth(); ++x)
+                {
+                    const auto a = kept.getPixelAt (x, y), b = fresh[i].getPixelAt (x, y);
+                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                }
+            EXPECT_EQ (worst, 0);
+        }
+    // A field per accent and size and a shade per size: the second card of a size made none.
+    EXPECT_EQ (layers->size(), 4u + 3u);
+}
+
+TEST (PaintLayers, KeepsTheMostRecentlyUsedWithinItsLimit)
+{
+    hub::ui::PaintLayers layers;
+    int made = 0;
+    const auto make = [&made]
+    {
+        ++made;
+        return juce::Image (juce::Image::ARGB, 512, 512, true, juce::SoftwareImageType()); // 1 MiB
+    };
+    const auto count = (int) (hub::ui::PaintLayers::maxBytes >> 20);
+    for (int i = 0; i < count; ++i)
+        layers.get (juce::String (i), make);
+    EXPECT_EQ (layers.keptBytes(), hub::ui::PaintLayers::maxBytes);
+
+    layers.get ("0", make); // used again: the oldest is now "1"
+    EXPECT_EQ (made, count);
+    layers.get ("new", make);
+    EXPECT_EQ (layers.size(), (size_t) count);
+    EXPECT_LE (layers.keptBytes(), hub::ui::PaintLayers::maxBytes);
+    layers.get ("0", make);
+    EXPECT_EQ (made, count + 1);
+    layers.get ("1", make);
+    EXPECT_EQ (made, count + 2);
+
+    // A layer over the limit alone is still given, and kept until the next one.
+    const auto large = layers.get ("large", [] { return juce::Image (juce::Image::ARGB, 2048, 2048, true); });
+    EXPECT_TRUE (large.isValid());
+    EXPECT_EQ (layers.size(), 1u);
 }
