@@ -243,14 +243,19 @@ int main (int argc, char** argv)
             }
         }
 
-        std::vector<double> pageBuild;
+        std::vector<double> pageBuild, pageFirst, pageAgain;
         for (int r = 0; r < rounds; ++r)
         {
             const auto start = now();
             hub::ui::LibraryView page (hub, cache, hub::ui::LibraryView::Mode::library, {});
             page.setSize (width, height);
+            const auto built = now();
             paintFrame (page, frame, frame.getBounds());
             pageBuild.push_back (now() - start);
+            pageFirst.push_back (now() - built);
+            const auto again = now();
+            paintFrame (page, frame, frame.getBounds());
+            pageAgain.push_back (now() - again);
         }
 
         // Three downloads; each update moves one of them and goes through the page's change
@@ -293,6 +298,7 @@ int main (int argc, char** argv)
         const auto plainB = median (plainBuild), pageB = median (pageBuild), plainF = median (plainFrame), prog = median (progress);
         std::printf ("pictures loaded: %d of %d\n", loaded, productCount);
         std::printf ("build + first frame: page with pictures %.2f ms, plain toolkit cards %.2f ms, ratio %.2f\n", pageB, plainB, pageB / plainB);
+        std::printf ("  of which the first frame %.2f ms; a full frame after it %.2f ms\n", median (pageFirst), median (pageAgain));
         std::printf ("one progress update: %.3f ms on the message thread (%.0f%% of the window repainted), one frame of plain cards %.2f ms, ratio %.3f\n",
                      prog, 100.0 * (double) dirtyPixels / (double) (rounds * 30) / (width * height), plainF, prog / plainF);
         std::printf ("  of which the page's update %.3f ms, the repaint %.3f ms\n", median (updateOnly), prog - median (updateOnly));
