@@ -3,6 +3,7 @@
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
 #include "toolkit/IconButton.h"
+#include "toolkit/ReadingOrder.h"
 #include "toolkit/Spinner.h"
 #include "toolkit/TextInput.h"
 #include "ui/ProductCard.h"
@@ -17,12 +18,35 @@ namespace hub::ui
 {
 /** A page of product cards: the whole library with filter chips and a search box, or the
     products with an update or a running task, with "Update all". It re-reads the Hub on
-    every change broadcast and reuses its cards, creating or deleting only the difference.
-    A transfer's progress reaches only the cards of products with a task: the page is not
+    every change broadcast. The grid is as high as all the products' cards, but cards exist
+    only for the rows in view and a row above and below: scrolling gives the cards that leave
+    the view to the products that enter it (a card with the keyboard focus stays), and Tab
+    walks every product in order, making its card and scrolling it into view first. A
+    transfer's progress reaches only the cards of products with a task: the page is not
     filtered, laid out or painted again for it. */
 class LibraryView final : public juce::Component,
                           private juce::ChangeListener
 {
+    /** The grid: its keyboard stops are every product's buttons, in order. */
+    struct Grid final : public juce::Component,
+                        public vandrell::ui::FocusSequence
+    {
+        explicit Grid (LibraryView& owner) : view (owner) {}
+        juce::Component* stepFocus (juce::Component* current, bool forwards) override;
+        LibraryView& view;
+    };
+
+    /** Tells the page when the grid scrolls, before the newly shown part paints. */
+    struct GridViewport final : public juce::Viewport
+    {
+        std::function<void()> onMove;
+        void visibleAreaChanged (const juce::Rectangle<int>&) override
+        {
+            if (onMove)
+                onMove();
+        }
+    };
+
 public:
     /** Which products the page lists. */
     enum class Mode
@@ -83,8 +107,19 @@ public:
     /** The chips of the last paint. */
     const std::vector<std::pair<juce::String, juce::Rectangle<float>>>& getChipRects() const noexcept { return chipRects; }
 
-    /** The cards, one per product shown, in order. */
+    /** The cards that exist (the rows in view, a row above and below, and a card holding
+        the keyboard focus), in the order of their products. */
     const juce::OwnedArray<ProductCard>& getCards() const noexcept { return cards; }
+
+    /** The number of products shown, each with a place in the grid. */
+    int shownCount() const noexcept { return shownCodes.size(); }
+
+    /** The card of the product shown at index, made (and the grid scrolled to it) when it does
+        not exist; null for an index outside the products shown. */
+    ProductCard* cardAt (int index);
+
+    /** The index among the products shown of a card that exists, or -1. */
+    int indexOf (const ProductCard* card) const;
 
     /** @internal */
     void resized() override;
@@ -112,7 +147,7 @@ public:
     vandrell::ui::HubButton updateAllButton;
     /** Tries every failed task again as one batch; shown while two or more have failed. */
     vandrell::ui::HubButton retryAllButton;
-    juce::Viewport viewport;
+    GridViewport viewport;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -125,6 +160,13 @@ private:
 
     void makeSearchField();
 
+    /** Makes the cards for the rows in view and a row on either side, and places them. */
+    void placeCards();
+
+    /** The product shown at index, from the Hub, or null when the Hub no longer has it. */
+    const Product* shownProduct (int index) const;
+
+
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
 
@@ -133,8 +175,12 @@ private:
     const Mode mode;
     std::function<void (const juce::String&)> onOpen;
     juce::String filter { "all" };
-    juce::Component grid;
-    juce::OwnedArray<ProductCard> cards;
+    Grid grid { *this };
+    juce::StringArray shownCodes;             // the products shown, in order
+    std::vector<int> shownAt;                 // where each was in the Hub's list at the last update
+    juce::OwnedArray<ProductCard> cards;      // in the order of cardIndices
+    std::vector<int> cardIndices;             // each card's index among the products shown
+    bool placing = false;
     std::map<juce::String, ProductCard*> cardsByCode;
     vandrell::ui::Spinner spinner;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> chipRects;

@@ -12,6 +12,7 @@
 
 using hub::Task;
 using hub::ui::LibraryView;
+using hub::ui::ProductCard;
 using vandrell::test::PipelineFixture;
 using vandrell::test::pumpUntil;
 
@@ -119,11 +120,10 @@ TEST (LibraryView, GridColumnsAndCardSizesFollowTheWidth)
         LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
         view.setSize (row.width, 900);
 
-        const auto& cards = view.getCards();
-        ASSERT_EQ (cards.size(), 6);
-        EXPECT_EQ (cards[0]->getBounds(), juce::Rectangle<int> (32, 0, row.cardWidth, row.cardHeight));
+        ASSERT_EQ (view.shownCount(), 6);
+        EXPECT_EQ (view.cardAt (0)->getBounds(), juce::Rectangle<int> (32, 0, row.cardWidth, row.cardHeight));
         const auto second = row.columns > 1 ? juce::Point<int> (32 + row.cardWidth + 6, 0) : juce::Point<int> (32, row.cardHeight + 6);
-        EXPECT_EQ (cards[1]->getPosition(), second);
+        EXPECT_EQ (view.cardAt (1)->getPosition(), second);
         const auto rowsNeeded = (6 + row.columns - 1) / row.columns;
         EXPECT_EQ (view.viewport.getViewedComponent()->getHeight(),
                    juce::jmax ((row.cardHeight + 6) * rowsNeeded + 32, view.viewport.getHeight()));
@@ -289,8 +289,10 @@ TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
     view.setBounds (window.getLocalBounds());
 
     vandrell::test::render (window);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (view.getCards()[i]->paintCount() > 0, i < 6) << i;
+    // Three columns; two rows in view and one below made, of four.
+    ASSERT_EQ (view.getCards().size(), 9);
+    for (auto* card : view.getCards())
+        EXPECT_EQ (card->paintCount() > 0, view.indexOf (card) < 6) << view.indexOf (card);
 
     auto* recorder = new RepaintRecorder();
     window.setCachedComponentImage (recorder);
@@ -307,6 +309,87 @@ TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
     EXPECT_TRUE (cardBounds (view, 0).contains (recorder->areas.getBounds())) << recorder->areas.getBounds().toString();
     EXPECT_EQ (view.getCards()[0]->primaryButton.getButtonText(), "40 %");
     window.setCachedComponentImage (nullptr);
+}
+
+TEST (LibraryView, CardsExistForTheRowsInViewAndMoveWithTheScrollAndTab)
+{
+    PipelineFixture f;
+    addLibrary (f, 300);
+    f.addReadyTask ("p200").state = Task::downloading;
+    f.hub.tasks["p200"].size = 1000;
+    f.hub.tasks["p200"].received = 400;
+
+    juce::Component window;
+    window.setVisible (true);
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
+    window.addAndMakeVisible (view);
+    window.setSize (1200, 900);
+    view.setBounds (window.getLocalBounds());
+    const auto layout = LibraryView::gridFor (view.viewport.getWidth());
+    const auto rowHeight = layout.cardHeight + 6;
+    ASSERT_EQ (layout.columns, 3);
+
+    // Every product has its place, as if all its cards were there; the cards there are are
+    // the products' at those places.
+    EXPECT_EQ (view.shownCount(), 300);
+    EXPECT_EQ (view.viewport.getViewedComponent()->getHeight(), layout.height (300, view.viewport.getHeight()));
+    const auto checkCards = [&] (int firstRow, int lastRow)
+    {
+        const auto& cards = view.getCards();
+        ASSERT_EQ (cards.size(), (lastRow - firstRow + 1) * 3);
+        for (int i = 0; i < cards.size(); ++i)
+        {
+            const auto index = firstRow * 3 + i;
+            EXPECT_EQ (view.indexOf (cards[i]), index);
+            EXPECT_EQ (cards[i]->getProduct().code, "p" + juce::String (index));
+            EXPECT_EQ (cards[i]->getBounds(), layout.cardBounds (index));
+        }
+    };
+    checkCards (0, 2);
+
+    // Scrolled into the middle: the rows in view and one on either side, before any paint,
+    // and the cards that left the view are the ones reused.
+    juce::Array<ProductCard*> before (view.getCards().begin(), view.getCards().size());
+    view.viewport.setViewPosition (0, rowHeight * 66 + 10);
+    checkCards (65, 68);
+    for (auto* card : view.getCards())
+        before.removeFirstMatchingValue (card);
+    EXPECT_TRUE (before.isEmpty()) << "new cards made while " << before.size() << " were left";
+
+    vandrell::test::render (window);
+    for (auto* card : view.getCards())
+    {
+        const auto index = view.indexOf (card);
+        EXPECT_EQ (card->paintCount() > 0, index >= 66 * 3 && index < 68 * 3) << index;
+    }
+    // The progress of a product scrolled into view.
+    EXPECT_EQ (view.cardAt (200)->primaryButton.getButtonText(), "40 %");
+
+    // To the end: the last two rows in view and the one above them.
+    view.viewport.setViewPosition (0, view.viewport.getViewedComponent()->getHeight());
+    checkCards (97, 99);
+
+    // Tab goes through every product's buttons in order, making each card before it is
+    // reached: the stop after the last one of card 8, with the view at the top, is card 9's.
+    view.viewport.setViewPosition (0, 0);
+    auto* sequence = dynamic_cast<vandrell::ui::FocusSequence*> (view.viewport.getViewedComponent());
+    ASSERT_NE (sequence, nullptr);
+    EXPECT_EQ (sequence->stepFocus (nullptr, true), &view.cardAt (0)->primaryButton);
+    auto* card8 = view.cardAt (8);
+    auto* last8 = card8->secondaryButton.isVisible() ? static_cast<juce::Component*> (&card8->secondaryButton) : &card8->primaryButton;
+    auto* next = sequence->stepFocus (last8, true);
+    ASSERT_NE (next, nullptr);
+    auto* card9 = dynamic_cast<ProductCard*> (next->getParentComponent());
+    ASSERT_NE (card9, nullptr);
+    EXPECT_EQ (card9->getProduct().code, "p9");
+    EXPECT_EQ (next, &card9->primaryButton);
+    EXPECT_TRUE (view.viewport.getViewArea().contains (card9->getBounds()));
+    EXPECT_EQ (sequence->stepFocus (next, false), last8 == &card8->primaryButton ? &view.cardAt (8)->primaryButton : &view.cardAt (8)->secondaryButton);
+    // Backwards from nothing: the last product's, scrolled to the end.
+    auto* last = sequence->stepFocus (nullptr, false);
+    ASSERT_NE (last, nullptr);
+    EXPECT_EQ (dynamic_cast<ProductCard*> (last->getParentComponent())->getProduct().code, "p299");
 }
 
 TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas)
@@ -332,7 +415,8 @@ TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas
     window.setSize (1240, 820);
     main.setBounds (window.getLocalBounds());
     auto& view = main.getLibrary();
-    ASSERT_EQ (view.getCards().size(), 12);
+    ASSERT_EQ (view.shownCount(), 12);
+    ASSERT_EQ (view.getCards().size(), 6); // the two rows in view and one below
     vandrell::test::render (window);
 
     auto* recorder = new RepaintRecorder();
@@ -364,7 +448,7 @@ TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas
         << recorder->areas.getBounds().toString();
     EXPECT_EQ (cards[1]->primaryButton.getButtonText(), "40 %");
     EXPECT_EQ (cards[0]->primaryButton.getButtonText(), "10 %");
-    ASSERT_EQ (cards.size(), 12);
+    ASSERT_EQ (cards.size(), 6);
     for (int i = 0; i < cards.size(); ++i)
     {
         EXPECT_EQ (cards[i]->getProduct().code, "p" + juce::String (i));
@@ -381,7 +465,7 @@ TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas
 
     // A change of the library itself is still applied.
     f.hub.sendChangeMessage();
-    ASSERT_TRUE (pumpUntil ([&] { return cards.size() == 11; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return view.shownCount() == 11; }, 3000));
     EXPECT_EQ (cards[0]->getProduct().code, "p2");
     window.setCachedComponentImage (nullptr);
 }
