@@ -143,7 +143,6 @@ std::unique_ptr<juce::AccessibilityHandler> CodeEntry::DigitEditor::createAccess
 CodeEntry::CodeEntry()
 {
     addAndMakeVisible (editor);
-    editor.addListener (this);
     setMouseCursor (juce::MouseCursor::IBeamCursor);
 }
 
@@ -154,7 +153,6 @@ CodeEntry::~CodeEntry()
     // destroyed too, and telling this entry so then would restart the timer already gone.
     if (editor.hasKeyboardFocus (false))
         editor.giveAwayKeyboardFocus();
-    editor.removeListener (this);
 }
 
 void CodeEntry::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/AnimationTimer.h"
+#include "toolkit/ScopedListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,6 +93,9 @@ private:
 
     /** Repaints at each change of the caret's blink phase while the editor has focus. */
     AnimationTimer blink { *this, [this] { blinked(); } };
+
+    // Last, so the editor stops reporting to this entry before anything else goes.
+    ScopedListener<juce::TextEditor, juce::TextEditor::Listener> editorChanges { editor, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CodeEntry)
 };

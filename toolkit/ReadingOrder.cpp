@@ -211,12 +211,6 @@ void scrollIntoView (juce::Component& c)
 ScrollFocusIntoView::ScrollFocusIntoView (juce::Component& r)
     : root (r)
 {
-    juce::Desktop::getInstance().addFocusChangeListener (this);
-}
-
-ScrollFocusIntoView::~ScrollFocusIntoView()
-{
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void ScrollFocusIntoView::globalFocusChanged (juce::Component* focused)

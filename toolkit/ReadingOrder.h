@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/ScopedListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -57,12 +59,12 @@ class ScrollFocusIntoView final : private juce::FocusChangeListener
 {
 public:
     explicit ScrollFocusIntoView (juce::Component& root);
-    ~ScrollFocusIntoView() override;
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
 
     juce::Component& root;
+    ScopedListener<juce::Desktop, juce::FocusChangeListener> focusChanges { juce::Desktop::getInstance(), *this };
 
     JUCE_DECLARE_NON_COPYABLE (ScrollFocusIntoView)
 };

@@ -11,6 +11,7 @@
 #include "toolkit/Icons.h"
 #include "toolkit/LookAndFeel.h"
 #include "toolkit/ReadingOrder.h"
+#include "toolkit/ScopedListener.h"
 #include "toolkit/Segmented.h"
 #include "toolkit/Spinner.h"
 #include "toolkit/Switch.h"

@@ -36,13 +36,7 @@ AccountView::AccountView (hub::Hub& h, OpenDialog dialog)
                                      { hub.signOut(); } } });
     };
 
-    hub.addChangeListener (this);
     update();
-}
-
-AccountView::~AccountView()
-{
-    hub.removeChangeListener (this);
 }
 
 void AccountView::update()

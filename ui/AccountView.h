@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/Hub.h"
+#include "toolkit/ScopedListener.h"
 #include "toolkit/Toolkit.h"
 #include "ui/DialogOption.h"
 
@@ -20,7 +21,6 @@ public:
 
     /** A page on this Hub; openDialog (may be empty) asks the user before signing out. */
     AccountView (hub::Hub& hub, OpenDialog openDialog);
-    ~AccountView() override;
 
     /** Re-reads the texts and lays the page out again. */
     void update();
@@ -60,6 +60,9 @@ public:
 
 private:
     juce::Rectangle<float> accountArea;
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccountView)
 };

@@ -63,15 +63,11 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
     addChildComponent (retryAllButton);
     addChildComponent (spinner);
 
-    hub.addChangeListener (this);
-    hub.progressChanges.addChangeListener (this);
     update();
 }
 
 LibraryView::~LibraryView()
 {
-    hub.progressChanges.removeChangeListener (this);
-    hub.removeChangeListener (this);
     cards.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/HubButton.h"
 #include "toolkit/IconButton.h"
 #include "toolkit/ReadingOrder.h"
+#include "toolkit/ScopedListener.h"
 #include "toolkit/Spinner.h"
 #include "toolkit/TextInput.h"
 #include "ui/ProductCard.h"
@@ -187,6 +188,10 @@ private:
     juce::String hoveredChip;
     juce::String lastHeader;
     juce::String searchText; // while the search field is gone
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
+    vandrell::ui::ScopedChangeListener progressChanges { hub.progressChanges, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryView)
 };

@@ -62,15 +62,7 @@ MainComponent::MainComponent (hub::Hub& h)
     addChildComponent (dialog);
     addAndMakeVisible (toasts);
 
-    hub.addChangeListener (this);
-    hub.progressChanges.addChangeListener (this);
     refreshFromHub();
-}
-
-MainComponent::~MainComponent()
-{
-    hub.progressChanges.removeChangeListener (this);
-    hub.removeChangeListener (this);
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -2,6 +2,7 @@
 
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
+#include "toolkit/ScopedListener.h"
 #include "ui/AccountView.h"
 #include "ui/Dialog.h"
 #include "ui/LibraryView.h"
@@ -34,9 +35,6 @@ public:
 
     /** The views for this Hub, listening to its changes. */
     explicit MainComponent (hub::Hub& hub);
-
-    /** Stops listening before the views go. */
-    ~MainComponent() override;
 
     /** Re-reads the Hub. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -129,6 +127,10 @@ private:
     int focusedNav = -1;
     juce::Image logo;
     juce::String lastSidebar;
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
+    vandrell::ui::ScopedChangeListener progressChanges { hub.progressChanges, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -76,12 +76,6 @@ ProductCard::ProductCard (Hub& h, ImageCache& p, std::function<void (const juce:
         addAndMakeVisible (button);
     }
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pictures.changes.addChangeListener (this);
-}
-
-ProductCard::~ProductCard()
-{
-    pictures.changes.removeChangeListener (this);
 }
 
 juce::Rectangle<int> ProductCard::statusArea() const

@@ -2,6 +2,7 @@
 
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
+#include "toolkit/ScopedListener.h"
 #include "ui/ImageCache.h"
 #include "ui/PaintLayers.h"
 
@@ -24,8 +25,6 @@ public:
     /** A card for hub with its picture from pictures (which outlives the card); onOpen opens
         the product panel for a product code. */
     ProductCard (Hub& hub, ImageCache& pictures, std::function<void (const juce::String&)> onOpen);
-
-    ~ProductCard() override;
 
     /** Shows a copy of product and applies its actions to the buttons. */
     void setProduct (const Product& product);
@@ -75,6 +74,9 @@ private:
     bool shownOnce = false;
     int paints = 0;
     juce::SharedResourcePointer<PaintLayers> layers; // the backgrounds and art layers of all cards
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener pictureChanges { pictures.changes, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductCard)
 };

@@ -26,14 +26,10 @@ ProductPanel::ProductPanel (Hub& h, ImageCache& pictures, std::function<void()> 
     addAndMakeVisible (closeButton);
 
     setWantsKeyboardFocus (true);
-    hub.addChangeListener (this);
-    hub.progressChanges.addChangeListener (this);
 }
 
 ProductPanel::~ProductPanel()
 {
-    hub.progressChanges.removeChangeListener (this);
-    hub.removeChangeListener (this);
     viewport.setViewedComponent (nullptr, false);
 }
 

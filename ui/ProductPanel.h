@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/IconButton.h"
+#include "toolkit/ScopedListener.h"
 #include "ui/ProductPanelContent.h"
 
 #include <functional>
@@ -95,6 +96,10 @@ private:
     Content content;
     double animationStart = 0.0;
     bool closing = false;
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
+    vandrell::ui::ScopedChangeListener progressChanges { hub.progressChanges, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductPanel)
 };

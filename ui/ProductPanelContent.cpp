@@ -69,12 +69,6 @@ ProductPanelContent::ProductPanelContent (Hub& h, ImageCache& p, AskFunction ask
     uninstallButton.onClick = [this] { confirmUninstall(); };
     copyButton.onClick = [this] { copyDetails(); };
 
-    pictures.changes.addChangeListener (this);
-}
-
-ProductPanelContent::~ProductPanelContent()
-{
-    pictures.changes.removeChangeListener (this);
 }
 
 void ProductPanelContent::setProduct (const Product& newProduct)

@@ -2,6 +2,7 @@
 
 #include "hub/Hub.h"
 #include "toolkit/HubButton.h"
+#include "toolkit/ScopedListener.h"
 #include "ui/DialogOption.h"
 #include "ui/ImageCache.h"
 
@@ -27,9 +28,6 @@ public:
     /** Creates the buttons and listens for pictures; ask confirms an uninstall (without
         one, the uninstall button removes the product at once). */
     ProductPanelContent (Hub& hub, ImageCache& pictures, AskFunction ask = {});
-
-    /** Stops listening for pictures. */
-    ~ProductPanelContent() override;
 
     /** Shows this product: buttons, texts and height follow it. */
     void setProduct (const Product& product);
@@ -101,6 +99,9 @@ private:
     // The description and notes can be long; lay them out again only when they or the
     // width change, not on every download progress broadcast.
     juce::String descriptionKey, notesKey;
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener pictureChanges { pictures.changes, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductPanelContent)
 };

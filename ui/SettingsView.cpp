@@ -122,15 +122,7 @@ SettingsView::SettingsView (hub::Hub& h)
     reportButton.onClick = [this]
     { chooseReportFile(); };
 
-    hub.addChangeListener (this);
-    hub.progressChanges.addChangeListener (this);
     update();
-}
-
-SettingsView::~SettingsView()
-{
-    hub.progressChanges.removeChangeListener (this);
-    hub.removeChangeListener (this);
 }
 
 void SettingsView::changeListenerCallback (juce::ChangeBroadcaster* source)

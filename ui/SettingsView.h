@@ -2,6 +2,7 @@
 
 #include "hub/Hub.h"
 #include "platform/WorkQueue.h"
+#include "toolkit/ScopedListener.h"
 #include "toolkit/Toolkit.h"
 
 #include <memory>
@@ -16,7 +17,6 @@ class SettingsView final : public juce::Component,
 {
 public:
     explicit SettingsView (hub::Hub& hub);
-    ~SettingsView() override;
 
     /** Copies the settings into the controls and re-reads every text. */
     void update();
@@ -107,6 +107,11 @@ private:
     juce::Rectangle<float> generalArea, locationsArea, versionArea, helpArea;
     bool versionStacked = false;
     float languageY = 0, startY = 0, folderY = 0, vst3Y = 0, auY = 0, programsY = 0, keepY = 0;
+
+    // Before the folder checks, so the broadcasts stop reaching this view once they are joined
+    // and before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
+    vandrell::ui::ScopedChangeListener progressChanges { hub.progressChanges, *this };
 
     // Last, so it is stopped and joined before anything else goes.
     hub::platform::WorkQueue folderChecks { "Hub folders", 1 };
