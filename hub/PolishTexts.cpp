@@ -61,7 +61,7 @@ const Row rows[] = {
     { "The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.",
       "Deinstalator produktu {0} nie zakończył pracy. Sprawdź w Finderze folder Aplikacje i foldery wtyczek." },
     { "Cannot reach Vandrell Audio. Check the internet connection and try again.",
-      "Brak połączenia ze Vandrell Audio. Sprawdź internet i spróbuj ponownie." },
+      "Brak połączenia z Vandrell Audio. Sprawdź internet i spróbuj ponownie." },
     { "The connection is not secure, so nothing was sent.", "Połączenie nie jest bezpieczne, więc niczego nie wysłano." },
     { "The code is not right or has expired. Check it or ask for a new one.",
       "Kod jest błędny albo wygasł. Sprawdź go albo poproś o nowy." },

@@ -329,7 +329,7 @@ TEST (Texts, RowsThatAreFixedStandAsGiven)
         { "yesterday", "wczoraj" },
         { "Your session has ended. Please sign in again.", "Sesja wygasła. Zaloguj się ponownie." },
         { "Cannot reach Vandrell Audio. Check the internet connection and try again.",
-          "Brak połączenia ze Vandrell Audio. Sprawdź internet i spróbuj ponownie." },
+          "Brak połączenia z Vandrell Audio. Sprawdź internet i spróbuj ponownie." },
         { "The code is not right or has expired. Check it or ask for a new one.",
           "Kod jest błędny albo wygasł. Sprawdź go albo poproś o nowy." },
         { "Too many attempts. Please wait a few minutes and try again.",
