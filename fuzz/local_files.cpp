@@ -1,9 +1,10 @@
 // The manager's own files as a damaged disk or another program may leave them: the settings
-// file, the library cache, the installed-by-hub record, and the links that reach a running
-// manager.
+// file, the library cache, the installed-by-hub record and a partial download's record, and
+// the links that reach a running manager.
 #include "FuzzHub.h"
 #include "FuzzInput.h"
 #include "hub/Languages.h"
+#include "hub/PartialDownload.h"
 #include "hub/SecureStore.h"
 #include "hub/Settings.h"
 #include "platform/Platform.h"
@@ -53,6 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             hub.hubInstalls.clear();
             hub.loadHubInstalls();
             VANDRELL_FUZZ_CHECK (hub.hubInstalls == loaded);
+
+            // The same bytes as the record beside a partial download: read, written, read again.
+            const auto part = hub::platform::cacheFolder().getChildFile ("Downloads").getChildFile ("fuzz.pkg.part");
+            part.getParentDirectory().createDirectory();
+            hub::PartialDownload::recordFileOf (part).replaceWithData (data + 1, size - 1);
+
+            if (const auto partial = hub::PartialDownload::read (part))
+            {
+                VANDRELL_FUZZ_CHECK (partial->size > 0 && partial->product.isNotEmpty());
+                VANDRELL_FUZZ_CHECK (! partial->validator().containsAnyOf ("\r\n"));
+                VANDRELL_FUZZ_CHECK (partial->write (part));
+                const auto again = hub::PartialDownload::read (part);
+                VANDRELL_FUZZ_CHECK (again.has_value() && again->sameRelease (*partial) && again->validator() == partial->validator());
+            }
             break;
         }
 

@@ -18,6 +18,34 @@ namespace
 {
 std::atomic<uint64_t> lastTag { 0 };
 
+/** Feeds the first `length` bytes of `file` to the digest; false when they cannot all be read. */
+bool hashPrefix (const juce::File& file, int64_t length, platform::Sha256& digest, const std::atomic<bool>& stopping)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    juce::HeapBlock<char> buffer (1 << 20);
+
+    for (int64_t done = 0; done < length;)
+    {
+        if (stopping)
+            return false;
+
+        const auto wanted = (int) std::min<int64_t> (1 << 20, length - done);
+        const auto got = in.read (buffer.get(), wanted);
+
+        if (got != wanted)
+            return false;
+
+        digest.update (buffer.get(), (size_t) got);
+        done += got;
+    }
+
+    return true;
+}
+
 // The network fills blocks of this size in a ring of this many; it runs at most the whole
 // ring ahead of the slower of the hasher and the writer before it waits. The ring is made
 // once per transfer and reused, so no block is allocated (and faulted in) again.
@@ -28,6 +56,34 @@ void initialiseCurl()
 {
     static const auto status = curl_global_init (CURL_GLOBAL_DEFAULT);
     juce::ignoreUnused (status);
+}
+
+/** True for "bytes FROM-LAST/SIZE" naming exactly the rest of a file of `size` bytes from `from` on. */
+bool continuesAt (const juce::String& contentRange, int64_t from, int64_t size)
+{
+    const auto text = contentRange.trim();
+
+    if (! text.startsWith ("bytes "))
+        return false;
+
+    const auto range = text.substring (6).trim();
+    const auto first = range.upToFirstOccurrenceOf ("-", false, false);
+    const auto last = range.fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf ("/", false, false);
+    const auto whole = range.fromFirstOccurrenceOf ("/", false, false);
+    const auto number = [] (const juce::String& digits)
+    { return digits.isNotEmpty() && digits.length() <= 18 && digits.containsOnly ("0123456789") ? digits.getLargeIntValue() : int64_t (-1); };
+
+    return number (first) == from && number (last) == size - 1 && number (whole) == size;
+}
+
+juce::String headerOf (CURL* easy, const char* name)
+{
+    struct curl_header* header = nullptr;
+
+    if (curl_easy_header (easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || header == nullptr || header->value == nullptr)
+        return {};
+
+    return juce::String::fromUTF8 (header->value).trim();
 }
 } // namespace
 
@@ -69,6 +125,55 @@ struct Hub::Download::Transfer
         }
 
         changed.notify_all();
+    }
+
+    /** The bytes kept from an earlier attempt could not be read back: nothing is continued. */
+    void failPrefix()
+    {
+        notContinued = true;
+        failWrite();
+    }
+
+    /** Checks the first answer's status and headers (network thread): a fresh transfer takes
+        only a 200 and records the server's validator beside the partial file; a resumed one
+        takes only a 206 that carries exactly the rest of the file. */
+    bool firstAnswer()
+    {
+        long code = 0;
+        curl_off_t announced = -1;
+        curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &code);
+        curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        status = code;
+
+        if (offset > 0)
+        {
+            if (code != 206 || ! continuesAt (headerOf (easy, "Content-Range"), offset, expected))
+            {
+                notContinued = true;
+                return false;
+            }
+
+            total = expected;
+            return true;
+        }
+
+        // An error page is not the installer.
+        if (code != 200)
+            return false;
+
+        total = announced;
+
+        if (record.product.isNotEmpty())
+        {
+            record.etag = headerOf (easy, "ETag");
+            record.lastModified = headerOf (easy, "Last-Modified");
+            resumable = record.validator().isNotEmpty() && record.write (partFile);
+
+            if (! resumable)
+                PartialDownload::recordFileOf (partFile).deleteFile();
+        }
+
+        return true;
     }
 
     /** Waits until the block the network fills next is free: both the hasher and the writer
@@ -146,17 +251,9 @@ struct Hub::Download::Transfer
             return 0;
 
         if (t.status == 0)
-        {
-            long code = 0;
-            curl_off_t announced = -1;
-            curl_easy_getinfo (t.easy, CURLINFO_RESPONSE_CODE, &code);
-            curl_easy_getinfo (t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-            t.status = code;
-            t.total = announced;
-        }
+            t.accepted = t.firstAnswer();
 
-        // An error page is not the installer.
-        if (t.status != 200)
+        if (! t.accepted)
             return 0;
 
         // Stop at the announced size: a hostile server must not fill the disk.
@@ -190,6 +287,16 @@ struct Hub::Download::Transfer
     Download* owner = nullptr;
     int64_t expected = 0;
     TransferFloor floor;
+
+    // Set before the transfer starts: the bytes already on disk and the record to keep.
+    int64_t offset = 0;
+    juce::File partFile;
+    PartialDownload record;
+
+    // Network thread only, until the end is read.
+    bool accepted = false;
+    bool resumable = false;
+    std::atomic<bool> notContinued { false };
 
     /** True once a whole window brought fewer bytes than the floor asks; network thread only. */
     bool belowFloor()
@@ -237,19 +344,24 @@ struct Hub::Download::Transfer
     std::atomic<bool> tooLarge { false };
 };
 
-Hub::Download::Download (Hub& owner, const juce::String& code, const juce::String& address, const juce::File& partFile, int64_t size)
-    : juce::Thread ("Hub download"), product (code), tag (++lastTag), isTransfer (true), hub (owner), alive (owner.alive), url (address), file (partFile), expectedSize (size)
+Hub::Download::Download (Hub& owner, const juce::String& code, const juce::String& address, const juce::File& partFile, int64_t size, const PartialDownload& release, int64_t from)
+    : juce::Thread ("Hub download"), product (code), tag (++lastTag), isTransfer (true), resumeFrom (from), hub (owner), alive (owner.alive), url (address), file (partFile), expectedSize (size), record (release)
 {
     initialiseCurl();
     transfer = std::make_unique<Transfer>();
     transfer->owner = this;
     transfer->expected = size;
     transfer->floor = owner.transferFloor;
+    transfer->offset = from;
+    transfer->count = from;
+    transfer->partFile = partFile;
+    transfer->record = release;
+    transfer->resumable = from > 0;
     startThread();
 }
 
 Hub::Download::Download (Hub& owner, const juce::String& code, const juce::File& installer, int64_t size, const juce::String& digest)
-    : juce::Thread ("Hub download check"), product (code), tag (++lastTag), isTransfer (false), hub (owner), alive (owner.alive), file (installer), expectedSize (size), expectedSha256 (digest)
+    : juce::Thread ("Hub download check"), product (code), tag (++lastTag), isTransfer (false), resumeFrom (0), hub (owner), alive (owner.alive), file (installer), expectedSize (size), expectedSha256 (digest)
 {
     startThread();
 }
@@ -275,8 +387,11 @@ void Hub::Download::run()
     // A new file, never truncated or flushed: either makes the file system write the whole
     // installer out to the disk (the framework's flush syncs), holding it back for a second
     // and buying nothing, since a lost file is simply downloaded again. Unbuffered, as the
-    // blocks are large and every failed write then shows in write()'s answer.
-    file.deleteFile();
+    // blocks are large and every failed write then shows in write()'s answer. A resumed
+    // transfer appends to the bytes it keeps.
+    if (resumeFrom == 0)
+        file.deleteFile();
+
     auto out = std::make_unique<juce::FileOutputStream> (file, 0);
 
     if (t.multi == nullptr || t.ring == nullptr)
@@ -285,7 +400,7 @@ void Hub::Download::run()
         return finished (false);
     }
 
-    if (out->failedToOpen() || out->getPosition() != 0)
+    if (out->failedToOpen() || out->getPosition() != resumeFrom)
     {
         outcome = Outcome::writeFailed;
         return finished (false);
@@ -293,12 +408,18 @@ void Hub::Download::run()
 
     platform::Sha256 digest;
 
-    std::thread hasher ([&t, &digest]
-                        { t.consume (t.hashed, [&digest] (const char* data, size_t size)
-                                     {
-                                         digest.update (data, size);
-                                         return true;
-                                     }); });
+    // The bytes kept from an earlier attempt are hashed again from the disk, never taken on
+    // trust; meanwhile the network already fills the ring behind them.
+    std::thread hasher ([&t, &digest, prefix = file, length = resumeFrom]
+                        {
+                            if (length > 0 && ! hashPrefix (prefix, length, digest, t.stopping))
+                                return t.failPrefix();
+
+                            t.consume (t.hashed, [&digest] (const char* data, size_t size)
+                                       {
+                                           digest.update (data, size);
+                                           return true;
+                                       }); });
 
     std::thread writer ([&t, stream = out.get()]
                         { t.consume (t.written, [&t, stream] (const char* data, size_t size)
@@ -307,8 +428,7 @@ void Hub::Download::run()
                                              return true;
 
                                          t.failWrite();
-                                         return false;
-                                     }); });
+                                         return false; }); });
 
     t.easy = curl_easy_init();
     CURLcode result = CURLE_FAILED_INIT;
@@ -326,7 +446,20 @@ void Hub::Download::run()
         curl_easy_setopt (t.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long> (connectionTimeoutMs));
         curl_easy_setopt (t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt (t.easy, CURLOPT_LOW_SPEED_TIME, static_cast<long> (stallTimeoutSeconds));
-        curl_easy_setopt (t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t> (expectedSize));
+        curl_easy_setopt (t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t> (expectedSize - resumeFrom));
+
+        // The rest only, and only while the file is still the one the kept bytes came from:
+        // a server whose file changed answers the whole new file, which is not continued.
+        const auto range = std::to_string (resumeFrom) + "-";
+        const auto ifRange = ("If-Range: " + record.validator()).toStdString();
+        curl_slist* headers = nullptr;
+
+        if (resumeFrom > 0)
+        {
+            curl_easy_setopt (t.easy, CURLOPT_RANGE, range.c_str());
+            headers = curl_slist_append (headers, ifRange.c_str());
+            curl_easy_setopt (t.easy, CURLOPT_HTTPHEADER, headers);
+        }
 
         // A download may be moved elsewhere, but never off HTTPS.
         curl_easy_setopt (t.easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -364,8 +497,13 @@ void Hub::Download::run()
         curl_easy_getinfo (t.easy, CURLINFO_RESPONSE_CODE, &code);
         t.status = code;
 
+        // An answer to the range without a body never reached the check of the first bytes.
+        if (resumeFrom > 0 && code != 0 && ! t.accepted)
+            t.notContinued = true;
+
         curl_multi_remove_handle (t.multi, t.easy);
         curl_easy_cleanup (t.easy);
+        curl_slist_free_all (headers);
         t.easy = nullptr;
     }
 
@@ -380,16 +518,21 @@ void Hub::Download::run()
     const auto writeOk = ! t.writeFailed && out->getStatus().wasOk();
     out.reset();
     received = t.count;
+    fetched = t.count - resumeFrom;
+    resumable = t.resumable && ! t.notContinued;
 
-    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    // The whole file answered to a range announces more than the rest: not continued, not too large.
+    if (t.notContinued)
+        outcome = Outcome::notContinued;
+    else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         outcome = Outcome::tooLarge;
     else if (! writeOk)
         outcome = Outcome::writeFailed;
     else if (t.tooSlow)
         outcome = Outcome::interrupted;
-    else if (result == CURLE_OK && t.status == 200 && (t.total < 0 || t.count == t.total))
+    else if (result == CURLE_OK && t.accepted && (t.total < 0 || t.count == t.total))
         outcome = Outcome::complete;
-    else if (t.status == 0 && t.count == 0)
+    else if (t.status == 0 && t.count == resumeFrom)
         outcome = Outcome::couldNotStart;
     else
         outcome = Outcome::interrupted;

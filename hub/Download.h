@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/Hub.h"
+#include "hub/PartialDownload.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,11 +29,16 @@ struct Hub::Download final : private juce::Thread
         couldNotStart, // no answer at all: no connection, or a certificate that is not trusted
         interrupted, // a bad status, a broken, stalled, too slow or stopped transfer
         tooLarge, // more bytes than the release has: stopped at once
-        writeFailed // the partial file could not be written
+        writeFailed, // the partial file could not be written
+        notContinued // asked for the rest, the server did not answer with exactly it: start from zero
     };
 
-    /** Starts the transfer of `url` into `partFile`; `expectedSize` bytes are all it may bring. */
-    Download (Hub& hub, const juce::String& product, const juce::String& url, const juce::File& partFile, int64_t expectedSize);
+    /** Starts the transfer of `url` into `partFile`; `expectedSize` bytes are all it may bring.
+        With `resumeFrom` above 0 the first `resumeFrom` bytes of `partFile` are kept and only
+        the rest is asked for, on condition that the file is still the one `validator` names.
+        `record` (the release; its validator is filled in from the answer) is written beside
+        the partial file as soon as a fresh answer arrives, so that a later attempt can resume. */
+    Download (Hub& hub, const juce::String& product, const juce::String& url, const juce::File& partFile, int64_t expectedSize, const PartialDownload& record = {}, int64_t resumeFrom = 0);
 
     /** Starts the check of the complete file `file` against its size and SHA-256. */
     Download (Hub& hub, const juce::String& product, const juce::File& file, int64_t expectedSize, const juce::String& expectedSha256);
@@ -54,6 +60,14 @@ struct Hub::Download final : private juce::Thread
     Outcome outcome = Outcome::running;
     int64_t received = 0;
     juce::String sha256;
+
+    /** The bytes kept from an earlier attempt, and the bytes this transfer fetched itself. */
+    const int64_t resumeFrom;
+    int64_t fetched = 0;
+
+    /** True when the partial file this transfer leaves can be resumed later: its record, with
+        a validator, is beside it. Set before the end is reported. */
+    bool resumable = false;
 
     /** Progress is passed on at most this often. */
     static constexpr double progressIntervalMs = 120.0;
@@ -85,6 +99,7 @@ private:
     const juce::File file;
     const int64_t expectedSize;
     const juce::String expectedSha256;
+    const PartialDownload record;
 
     std::unique_ptr<Transfer> transfer;
 

@@ -208,6 +208,10 @@ public:
     /** Asks the server for the download of the task's product. */
     void beginDownload (const juce::String& code);
 
+    /** Starts the transfer of a downloading task's installer: resumes the partial file of an
+        earlier attempt when its record names the same release, else starts from zero. */
+    void startTransfer (const juce::String& code);
+
     /** A transfer's progress (message thread, from the product's Download). */
     void downloadProgress (const juce::String& code, int64_t downloaded, int64_t total);
 
@@ -377,6 +381,9 @@ private:
 
     /** The outcome of the manager's own update job (message thread). */
     void hubUpdateFinished (const juce::String& code, double startedAt, const platform::JobResult& result);
+
+    /** Deletes the partial file and record of the product's task, unless another task holds them. */
+    void forgetPartial (const juce::String& code);
 
     /** Checks the server's download answer for a task as it was when it was asked. */
     void downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result);

@@ -300,6 +300,9 @@ void Hub::uninstall (const juce::String& code)
     if (const auto it = tasks.find (code); it != tasks.end() && it->second.state != Task::failed)
         return;
 
+    // An uninstall ends any thought of finishing an earlier download of the product.
+    forgetPartial (code);
+
     Task task;
     task.product = code;
     task.uninstall = true;

@@ -1,6 +1,7 @@
 #include "config/Config.h"
 #include "hub/Download.h"
 #include "hub/Hub.h"
+#include "hub/PartialDownload.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "platform/ReleaseCheck.h"
@@ -16,7 +17,18 @@ namespace
 
 juce::File partialFileOf (const juce::File& installer)
 {
-    return juce::File (installer.getFullPathName() + ".part");
+    return PartialDownload::partialFileOf (installer);
+}
+
+/** The release a task's partial file must belong to before its bytes are kept. */
+PartialDownload releaseOf (const Task& task)
+{
+    PartialDownload r;
+    r.product = task.product;
+    r.version = task.version;
+    r.sha256 = task.sha256;
+    r.size = task.size;
+    return r;
 }
 
 /** True when a task other than `code`'s that is still under way works on `file`. */
@@ -147,14 +159,46 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
     }
 
     task.state = Task::downloading;
-    task.received = 0;
+    startTransfer (code);
+}
 
-    // The old transfer stops before its partial file goes, so nothing writes into the new one.
+void Hub::startTransfer (const juce::String& code)
+{
+    const auto it = tasks.find (code);
+
+    if (it == tasks.end())
+        return;
+
+    auto& task = it->second;
+
+    // The old transfer stops before its partial file is looked at, so nothing writes into it.
     downloads.erase (code);
     const auto part = partialFileOf (task.file);
-    part.deleteFile();
+    const auto release = releaseOf (task);
 
-    downloads[code] = std::make_unique<Download> (*this, code, task.url, part, task.size);
+    // Bytes of an earlier attempt are kept only for the same signed release, from a server
+    // that named the file's version, and only while they are fewer than the release has.
+    int64_t kept = 0;
+
+    if (part.existsAsFile())
+    {
+        const auto record = PartialDownload::read (part);
+        const auto length = part.getSize();
+
+        if (record.has_value() && record->sameRelease (release) && record->validator().isNotEmpty() && length > 0 && length < task.size)
+        {
+            kept = length;
+            downloads[code] = std::make_unique<Download> (*this, code, task.url, part, task.size, *record, kept);
+        }
+    }
+
+    if (kept == 0)
+    {
+        PartialDownload::remove (part);
+        downloads[code] = std::make_unique<Download> (*this, code, task.url, part, task.size, release);
+    }
+
+    task.received = kept;
     sendChangeMessage();
 }
 
@@ -194,21 +238,28 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
 
     if (transfer != nullptr && transfer->isTransfer)
     {
-        if (outcome == Download::Outcome::tooLarge)
+        // The server did not continue the kept bytes: they go, and the whole file is fetched.
+        if (outcome == Download::Outcome::notContinued)
         {
-            part.deleteFile();
-            return fail (code, tr ("The downloaded file is damaged (its checksum does not match). Please try again."));
+            PartialDownload::remove (part);
+            return startTransfer (code);
         }
 
+        // A broken transfer keeps what it has for the next attempt when it can be resumed.
+        const auto keepPartial = transfer->resumable && part.existsAsFile() && part.getSize() > 0 && part.getSize() < task.size
+                                 && (outcome == Download::Outcome::couldNotStart || outcome == Download::Outcome::interrupted);
+
+        if (! keepPartial && outcome != Download::Outcome::complete)
+            PartialDownload::remove (part);
+
+        if (outcome == Download::Outcome::tooLarge)
+            return fail (code, tr ("The downloaded file is damaged (its checksum does not match). Please try again."));
+
         if (outcome == Download::Outcome::couldNotStart)
-        {
-            part.deleteFile();
             return fail (code, tr ("The download could not start. Check the internet connection."));
-        }
 
         if (outcome == Download::Outcome::writeFailed)
         {
-            part.deleteFile();
             const auto folder = task.file.getParentDirectory().getFullPathName();
             return fail (code, tr ("Cannot write to the folder {0}. Check that you may write to your home folder.", { folder }));
         }
@@ -216,9 +267,13 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
         // Only the bytes that were hashed as they arrived may become the installer.
         if (! ok || ! part.existsAsFile())
         {
-            part.deleteFile();
+            if (! keepPartial)
+                PartialDownload::remove (part);
+
             return fail (code, tr ("The download was interrupted. Check the internet connection and try again."));
         }
+
+        PartialDownload::recordFileOf (part).deleteFile();
 
         if (! task.file.deleteFile() || ! part.moveFileTo (task.file))
         {
@@ -231,7 +286,7 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
     {
         // No transfer ran: the complete installer is in place, and a partial file beside it
         // is a leftover that must not replace it.
-        part.deleteFile();
+        PartialDownload::remove (part);
 
         if (! ok)
             return fail (code, tr ("The download was interrupted. Check the internet connection and try again."));
@@ -318,16 +373,21 @@ void Hub::cancel (const juce::String& code)
         return;
 
     downloads.erase (code);
-
-    // A failed task's name may since have been taken by another product's download.
-    if (it->second.file != juce::File() && ! heldByAnother (tasks, code, it->second.file))
-        partialFileOf (it->second.file).deleteFile();
-
+    forgetPartial (code);
     tasks.erase (it);
     sendChangeMessage();
 
     // The cancelled download may have been the last thing the ready tasks waited for.
     maybeRunJob();
+}
+
+void Hub::forgetPartial (const juce::String& code)
+{
+    const auto it = tasks.find (code);
+
+    // A failed task's name may since have been taken by another product's download.
+    if (it != tasks.end() && it->second.file != juce::File() && ! heldByAnother (tasks, code, it->second.file))
+        PartialDownload::remove (partialFileOf (it->second.file));
 }
 
 void Hub::installUpdates()

@@ -152,6 +152,11 @@ juce::File Catalog::installer (const juce::String& fileName) const
 
     if (fileName.isNotEmpty() && (names (hub) || std::any_of (products.begin(), products.end(), names)))
         return folder.getChildFile ("files").getChildFile (fileName);
+
+    // A file a test put in files/ for a transfer of its own, as nginx would serve it.
+    const auto plain = fileName.isNotEmpty() && ! fileName.startsWith (".") && ! fileName.containsAnyOf ("/\\") && ! fileName.containsChar (0);
+    if (plain && folder.getChildFile ("files").getChildFile (fileName).existsAsFile())
+        return folder.getChildFile ("files").getChildFile (fileName);
     return {};
 }
 

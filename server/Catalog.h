@@ -50,7 +50,7 @@ public:
     /** Another product than this one with a visible release for the platform, or nullptr. */
     const Product* anotherThan (const juce::String& code, const juce::String& platform, bool staff) const;
 
-    /** The installer in files/ of this name, if a release names it (nothing else is served). */
+    /** The installer in files/ of this name: one a release names, or another plain file there. */
     juce::File installer (const juce::String& fileName) const;
 
     /** The site host. */

@@ -61,6 +61,8 @@ bool isKnownFault (const juce::String& resource, const Fault& fault)
         return fault.parameter.isNotEmpty();
     if (fault.is ("slow") || (resource == "files" && fault.is ("fast-then-slow")))
         return fault.parameter.isEmpty() || fault.parameter.containsOnly ("0123456789");
+    if (fault.is ("drop"))
+        return resource == "files" && fault.parameter.isNotEmpty() && fault.parameter.length() <= 18 && fault.parameter.containsOnly ("0123456789");
     if (! fault.parameter.isEmpty())
         return false;
     return contains (generalFaults, fault.name)

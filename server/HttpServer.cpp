@@ -9,6 +9,7 @@
 #include "config/Config.h"
 
 #include <condition_variable>
+#include <ctime>
 #include <httplib.h>
 #include <mutex>
 
@@ -167,7 +168,8 @@ struct HttpServer::Impl
 
         const auto size = file.getSize();
         const auto length = fault.is ("longer") ? size + extraBytes : size;
-        const auto cutAt = fault.is ("cut-off") ? size / 2 : length;
+        const auto dropAt = fault.is ("drop") ? std::min (length, fault.parameter.getLargeIntValue()) : length;
+        const auto cutAt = fault.is ("cut-off") ? size / 2 : dropAt;
         static constexpr juce::int64 chunk = 64 * 1024;
         const auto chunks = std::max<juce::int64> (1, (size + chunk - 1) / chunk);
         const auto slowMs = fault.parameter.isEmpty() ? defaultSlowMs : fault.parameter.getIntValue();
@@ -179,6 +181,15 @@ struct HttpServer::Impl
         auto in = std::make_shared<juce::FileInputStream> (file);
         if (! in->openedOk())
             return write (Answer::error ("not_found", "en", "file"), res);
+
+        // The validators nginx gives the same file, so a transfer broken here can be resumed there.
+        const auto modified = (std::time_t) (file.getLastModificationTime().toMilliseconds() / 1000);
+        char date[64] = {};
+        std::tm parts {};
+        gmtime_r (&modified, &parts);
+        std::strftime (date, sizeof (date), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        res.set_header ("Last-Modified", date);
+        res.set_header ("ETag", juce::String::formatted ("\"%llx-%llx\"", (unsigned long long) modified, (unsigned long long) size).toStdString());
 
         res.status = 200;
 

@@ -1,6 +1,7 @@
 // Downloads against the reference server through nginx: every check of the answer, the
 // transfer with its faults, cancelling, and the complete installer that is not fetched again.
 #include "hub/Download.h"
+#include "hub/PartialDownload.h"
 #include "platform/Digest.h"
 #include "tests/support/ReleaseSigner.h"
 #include "tests/support/ServerHub.h"
@@ -100,8 +101,18 @@ TEST (Download, EveryFailureEndsWithItsMessage)
         EXPECT_TRUE (s.hub.notices.getLast().isError);
         EXPECT_TRUE (s.hub.downloads.empty()) << row.fault;
 
-        // Nothing half-done is left behind: no partial file, no damaged installer.
+        // Nothing half-done is left behind: no damaged installer, and a partial file only
+        // where the transfer broke after some bytes, with the record that lets it resume.
         const auto folder = s.hub.settings.installersFolder();
+        const auto broken = juce::String (row.fault) == "cut-off";
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), broken ? 2 : 0) << row.fault;
+
+        if (broken)
+        {
+            EXPECT_TRUE (hub::PartialDownload::read (folder.getChildFile (s.hub.task ("aurora")->fileName + ".part")).has_value());
+        }
+
+        s.hub.cancel ("aurora");
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << row.fault;
     }
 }
@@ -202,7 +213,12 @@ TEST (Download, ATransferThatStaysBelowTheFloorIsInterrupted)
     s.hub.install ("loom");
     ASSERT_TRUE (s.waitFor ("loom", Task::failed));
     EXPECT_EQ (s.messageOf ("loom"), "The download was interrupted. Check the internet connection and try again.");
-    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // What did arrive stays, with its record, for the next attempt to resume.
+    const auto part = hub::PartialDownload::partialFileOf (s.hub.task ("loom")->file);
+    EXPECT_GT (part.getSize(), 0);
+    EXPECT_TRUE (hub::PartialDownload::read (part).has_value());
+    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
 TEST (Download, AFastStartDoesNotCarryATransferThatThenFallsBelowTheFloor)

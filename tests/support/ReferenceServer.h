@@ -87,7 +87,10 @@ namespace vandrell::test
     "files" only: "longer" (the installer followed by 65536 more bytes, all announced);
         "longer-unannounced" (chunked, no Content-Length: the installer, after 500 ms 65536
         more bytes, and the end 1500 ms later); "fast-then-slow:MS" (the first half of the
-        installer at once, the rest spread over MS).
+        installer at once, the rest spread over MS);
+        "drop:N" (announces the whole installer, sends its first N bytes and hangs up). The server
+    gives its files the ETag and Last-Modified nginx gives them, so a transfer it broke can be
+    resumed from nginx; nginx's log records each request's "range" and "if_range".
     While "files" has a fault, download answers point at /fault-files/ (the server) instead of
     /files/ (nginx), so set it before the "download" request. "files" with "redirect" points at
     the real /files/ address.
@@ -232,7 +235,7 @@ public:
     void clearRequests() { state.getChildFile ("requests.jsonl").replaceWithText ({}); }
 
     /** What nginx served (its access log): objects {"time", "method", "uri", "host", "port",
-        "status", "bytes"}, e.g. the /files/ and /pictures/ transfers. */
+        "status", "bytes", "range", "if_range"}, e.g. the /files/ and /pictures/ transfers. */
     juce::var siteRequests() const { return readLines (state.getChildFile ("nginx/access.jsonl")); }
 
     /** How many times nginx served a file of this name (an installer, a picture). */
