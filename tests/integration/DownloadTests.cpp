@@ -236,7 +236,10 @@ TEST (Download, AFastStartDoesNotCarryATransferThatThenFallsBelowTheFloor)
     s.hub.install ("loom");
     ASSERT_TRUE (s.waitFor ("loom", Task::failed, 12000));
     EXPECT_EQ (s.messageOf ("loom"), "The download was interrupted. Check the internet connection and try again.");
-    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // Only the partial file and its record stay, for the next attempt to resume.
+    EXPECT_TRUE (hub::PartialDownload::read (hub::PartialDownload::partialFileOf (s.hub.task ("loom")->file)).has_value());
+    EXPECT_EQ (s.hub.settings.installersFolder().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
 TEST (Download, AnAnswerWithoutALengthNeverTakesMoreThanTheSignedSize)
