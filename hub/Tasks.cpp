@@ -335,16 +335,7 @@ void Hub::verified (const juce::String& code, bool ok)
 
 bool Hub::releaseSignatureOk (const Task& task) const
 {
-    return security::releaseDecision (true,
-                                      config::releaseKeys,
-                                      config::releaseKeyCount,
-                                      task.product,
-                                      platform::name(),
-                                      task.version,
-                                      task.sha256,
-                                      task.size,
-                                      task.signature,
-                                      task.signatureKid)
+    return security::releaseDecision ({ task.product, platform::name(), task.version, task.sha256, task.size, task.signature, task.signatureKid })
            != security::ReleaseDecision::rejected;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/JobRunner.h"
 
-#include "config/Config.h"
 #include "platform/Digest.h"
 #include "platform/Platform.h"
 #include "platform/ReleaseCheck.h"
@@ -421,16 +420,7 @@ bool isInstallItemSound (const JobItem& item)
     if (! digest.ok() || digest.sha256 != item.sha256.toLowerCase())
         return false;
 
-    return security::releaseDecision (true,
-                                      config::releaseKeys,
-                                      config::releaseKeyCount,
-                                      item.product,
-                                      name(),
-                                      item.version,
-                                      item.sha256,
-                                      item.size,
-                                      item.signature,
-                                      item.signatureKid)
+    return security::releaseDecision ({ item.product, name(), item.version, item.sha256, item.size, item.signature, item.signatureKid })
            != security::ReleaseDecision::rejected;
 }
 

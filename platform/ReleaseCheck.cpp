@@ -150,61 +150,42 @@ bool checkEd25519 (const uint8_t* publicKey, const void* message, size_t message
            == 1;
 }
 
-bool verifyReleaseSignature (const hub::config::ReleaseKey* keys,
-                             int keyCount,
-                             const juce::String& product,
-                             const juce::String& platform,
-                             const juce::String& version,
-                             const juce::String& sha256,
-                             int64_t size,
-                             const juce::String& signature,
-                             int32_t kid)
+bool verifyReleaseSignature (const hub::config::ReleaseKey* keys, int keyCount, const ReleaseFacts& release)
 {
     if (keys == nullptr || keyCount <= 0)
         return false;
 
-    if (! isValidProductCode (product) || ! isValidVersion (version))
+    if (! isValidProductCode (release.product) || ! isValidVersion (release.version))
         return false;
 
-    const auto digest = lowerAscii (bytesOf (sha256));
+    const auto digest = lowerAscii (bytesOf (release.sha256));
     if (digest.size() != 64 || digest.find_first_not_of (lowerHexDigits) != std::string::npos)
         return false;
 
-    const auto platformName = bytesOf (platform);
-    if (size < 0 || (platformName != "windows" && platformName != "mac") || kid <= 0)
+    const auto platformName = bytesOf (release.platform);
+    if (release.size < 0 || (platformName != "windows" && platformName != "mac") || release.kid <= 0)
         return false;
 
     juce::MemoryBlock decoded;
-    if (! decodeBase64Url (signature, decoded) || decoded.getSize() != ed25519SignatureSize)
+    if (! decodeBase64Url (release.signature, decoded) || decoded.getSize() != ed25519SignatureSize)
         return false;
 
     const hub::config::ReleaseKey* key = nullptr;
     for (int i = 0; i < keyCount; ++i)
-        if (keys[i].id == kid)
+        if (keys[i].id == release.kid)
             key = keys + i;
 
     // A placeholder or broken key in the table must not turn into a key that takes forgeries.
     if (key == nullptr || isSmallOrderKey (key->publicKey))
         return false;
 
-    const auto text = releaseText (product, platform, version, sha256, size);
+    const auto text = releaseText (release.product, release.platform, release.version, release.sha256, release.size);
     return checkEd25519 (key->publicKey, text.data(), text.size(), static_cast<const uint8_t*> (decoded.getData()));
 }
 
-ReleaseDecision releaseDecision (bool requireSignature,
-                                 const hub::config::ReleaseKey* keys,
-                                 int keyCount,
-                                 const juce::String& product,
-                                 const juce::String& platform,
-                                 const juce::String& version,
-                                 const juce::String& sha256,
-                                 int64_t size,
-                                 const juce::String& signature,
-                                 int32_t kid)
+ReleaseDecision releaseDecision (const ReleaseFacts& release)
 {
-    juce::ignoreUnused (requireSignature);
-
-    return verifyReleaseSignature (keys, keyCount, product, platform, version, sha256, size, signature, kid)
+    return verifyReleaseSignature (hub::config::releaseKeys, hub::config::releaseKeyCount, release)
                ? ReleaseDecision::accepted
                : ReleaseDecision::rejected;
 }

@@ -207,7 +207,7 @@ TEST (ServerDocuments, downloadAnswersAreSignedForTheManagersKey)
         EXPECT_EQ (d["version"].toString(), offer.version);
         EXPECT_EQ ((int) d["signature_kid"], hub::config::releaseKeys[0].id);
         EXPECT_EQ (d["url"].toString(), server().siteUrl() + "/files/" + juce::URL::addEscapeChars (d["name"].toString(), false));
-        EXPECT_TRUE (hub::security::verifyReleaseSignature (hub::config::releaseKeys, hub::config::releaseKeyCount, offer.product, "mac", d["version"].toString(), d["sha256"].toString(), (juce::int64) d["size"], d["signature"].toString(), (int) d["signature_kid"]))
+        EXPECT_TRUE (hub::security::verifyReleaseSignature (hub::config::releaseKeys, hub::config::releaseKeyCount, { offer.product, "mac", d["version"].toString(), d["sha256"].toString(), (juce::int64) d["size"], d["signature"].toString(), (int) d["signature_kid"] }))
             << answer.body;
     }
 

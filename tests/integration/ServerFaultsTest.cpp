@@ -50,7 +50,7 @@ juce::var download (const juce::String& token, const juce::String& product = "au
 
 bool signatureHolds (const juce::var& d, const juce::String& product, const juce::String& platform)
 {
-    return hub::security::verifyReleaseSignature (hub::config::releaseKeys, hub::config::releaseKeyCount, product, platform, d["version"].toString(), d["sha256"].toString(), (juce::int64) d["size"], d["signature"].toString(), (int) d["signature_kid"]);
+    return hub::security::verifyReleaseSignature (hub::config::releaseKeys, hub::config::releaseKeyCount, { product, platform, d["version"].toString(), d["sha256"].toString(), (juce::int64) d["size"], d["signature"].toString(), (int) d["signature_kid"] });
 }
 
 juce::String sha256 (const juce::MemoryBlock& bytes)

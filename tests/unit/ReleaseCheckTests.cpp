@@ -84,6 +84,8 @@ struct Release
 
     juce::String message() const { return releaseMessage (product, platform, version, sha256, size); }
 
+    ReleaseFacts facts() const { return { product, platform, version, sha256, size, signature, kid }; }
+
     Release& signedWith (EVP_PKEY* key)
     {
         const auto raw = signRaw (key, message());
@@ -93,7 +95,7 @@ struct Release
 
     bool verifies (const hub::config::ReleaseKey* keys = hub::config::releaseKeys, int count = hub::config::releaseKeyCount) const
     {
-        return verifyReleaseSignature (keys, count, product, platform, version, sha256, size, signature, kid);
+        return verifyReleaseSignature (keys, count, facts());
     }
 };
 
@@ -185,8 +187,7 @@ TEST (ReleaseCheck, developmentKeySignatureAndEveryChangedValue)
     Release good;
     good.signedWith (key.get());
     ASSERT_TRUE (good.verifies());
-    EXPECT_EQ (releaseDecision (true, hub::config::releaseKeys, hub::config::releaseKeyCount, good.product, good.platform, good.version, good.sha256, good.size, good.signature, good.kid),
-               ReleaseDecision::accepted);
+    EXPECT_EQ (releaseDecision (good.facts()), ReleaseDecision::accepted);
 
     auto upperDigest = good;
     upperDigest.sha256 = good.sha256.toUpperCase();
@@ -232,13 +233,7 @@ TEST (ReleaseCheck, developmentKeySignatureAndEveryChangedValue)
     for (const auto& [what, release] : changed)
     {
         EXPECT_FALSE (release.verifies()) << what;
-        EXPECT_EQ (releaseDecision (true, hub::config::releaseKeys, hub::config::releaseKeyCount, release.product, release.platform, release.version, release.sha256, release.size, release.signature, release.kid),
-                   ReleaseDecision::rejected)
-            << what;
-        // Not asking for a signature never lets an unsigned or altered release through.
-        EXPECT_EQ (releaseDecision (false, hub::config::releaseKeys, hub::config::releaseKeyCount, release.product, release.platform, release.version, release.sha256, release.size, release.signature, release.kid),
-                   ReleaseDecision::rejected)
-            << what;
+        EXPECT_EQ (releaseDecision (release.facts()), ReleaseDecision::rejected) << what;
     }
 
     EXPECT_FALSE (good.verifies (nullptr, 1));
