@@ -1,5 +1,6 @@
 #include "app/HubTray.h"
 
+#include "hub/Format.h"
 #include "hub/Texts.h"
 #include "toolkit/Theme.h"
 
@@ -11,7 +12,8 @@ enum MenuItem
 {
     openItem = 1,
     checkItem = 2,
-    quitItem = 3
+    quitItem = 3,
+    downloadsItem = 4
 };
 } // namespace
 
@@ -57,6 +59,14 @@ juce::Image HubTray::colourImage()
 void HubTray::mouseDown (const juce::MouseEvent&)
 {
     juce::PopupMenu menu;
+
+    // What is still coming, as the sidebar shows it; a line to read, not to choose.
+    if (const auto summary = hub.downloadSummary(); summary.count > 0)
+    {
+        menu.addItem (downloadsItem, hub::formatDownloads (summary.count, summary.fraction()), false);
+        menu.addSeparator();
+    }
+
     menu.addItem (openItem, hub::tr ("Open Vandrell Audio Manager"));
     menu.addItem (checkItem, hub::tr ("Check for updates"));
     menu.addSeparator();

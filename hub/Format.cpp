@@ -72,6 +72,30 @@ juce::String formatSize (juce::int64 bytes)
     return result.replaceCharacter ('.', currentLanguage().decimalSeparator);
 }
 
+juce::String formatSpeed (double bytesPerSecond)
+{
+    return tr ("{0}/s", { formatSize ((juce::int64) std::llround (bytesPerSecond)) });
+}
+
+juce::String formatDownloads (int count, double fraction)
+{
+    const auto percent = (int) std::floor (juce::jlimit (0.0, 1.0, fraction) * 100.0 + 1e-9);
+    return tc (count, juce::String::fromUTF8 ("{0} download · {1} %|{0} downloads · {1} %")).replace ("{1}", juce::String (percent));
+}
+
+juce::String formatTimeLeft (juce::int64 seconds)
+{
+    const auto s = juce::jmax ((juce::int64) 1, seconds);
+
+    if (s < 60)
+        return tc (s, "{0} s left|{0} s left");
+
+    if (s < 3600)
+        return tc ((s + 59) / 60, "{0} min left|{0} min left");
+
+    return tc ((s + 3599) / 3600, "{0} h left|{0} h left");
+}
+
 juce::String formatAgo (juce::int64 seconds)
 {
     return formatAgo (seconds, juce::Time::currentTimeMillis() / 1000);

@@ -100,6 +100,34 @@ ProductState Hub::stateOf (const juce::String& code) const
     return stateOf (unknown);
 }
 
+DownloadSummary Hub::downloadSummary() const
+{
+    DownloadSummary summary;
+
+    for (const auto& [code, task] : tasks)
+    {
+        if (task.state != Task::queued && task.state != Task::downloading && task.state != Task::verifying)
+            continue;
+
+        ++summary.count;
+        summary.size += juce::jmax ((int64_t) 0, task.size);
+        summary.received += juce::jlimit ((int64_t) 0, juce::jmax ((int64_t) 0, task.size), task.received);
+    }
+
+    return summary;
+}
+
+int64_t Hub::updatesSize() const
+{
+    int64_t total = 0;
+
+    for (const auto& p : products)
+        if (const auto state = stateOf (p); state.updateAvailable)
+            total += juce::jmax ((int64_t) 0, state.offeredSize);
+
+    return total;
+}
+
 juce::String Hub::hubUpdateVersion() const
 {
     return availableHubVersion;

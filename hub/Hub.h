@@ -81,6 +81,14 @@ public:
         the task's part says anything. */
     ProductState stateOf (const juce::String& code) const;
 
+    /** The downloads still on their way (asked for, transferring or being checked), the
+        manager's own update included, with their bytes so far and their sizes. */
+    DownloadSummary downloadSummary() const;
+
+    /** The bytes that "Update all" would download: the release sizes of every product with
+        an update. */
+    int64_t updatesSize() const;
+
     /** The newer manager version the catalog offers, or empty. */
     juce::String hubUpdateVersion() const;
 

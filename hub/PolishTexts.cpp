@@ -20,6 +20,10 @@ const Row rows[] = {
     { "{0} minute ago|{0} minutes ago", "{0} minutę temu|{0} minuty temu|{0} minut temu" },
     { "{0} hour ago|{0} hours ago", "{0} godzinę temu|{0} godziny temu|{0} godzin temu" },
     { "{0} day ago|{0} days ago", "{0} dzień temu|{0} dni temu|{0} dni temu" },
+    { "{0}/s", "{0}/s" },
+    { "{0} s left|{0} s left", "została {0} s|zostały {0} s|zostało {0} s" },
+    { "{0} min left|{0} min left", "została {0} min|zostały {0} min|zostało {0} min" },
+    { "{0} h left|{0} h left", "została {0} godz.|zostały {0} godz.|zostało {0} godz." },
 
     // Messages of the model
     { "Your session has ended. Please sign in again.", "Sesja wygasła. Zaloguj się ponownie." },
@@ -102,6 +106,9 @@ const Row rows[] = {
     { "Coming soon", "Wkrótce" },
     { "Preparing the download...", "Przygotowywanie pobierania..." },
     { "Downloading {0} of {1}", "Pobieranie: {0} z {1}" },
+    { "{0} download · {1} %|{0} downloads · {1} %", "{0} pobieranie · {1} %|{0} pobierania · {1} %|{0} pobierań · {1} %" },
+    { "{0} to download", "{0} do pobrania" },
+    { "Checked {0}", "Sprawdzono {0}" },
     { "Checking the download...", "Sprawdzanie pobranego pliku..." },
     { "Waiting to uninstall...", "Oczekiwanie na odinstalowanie..." },
     { "Waiting for the other downloads...", "Oczekiwanie na zakończenie pozostałych pobrań..." },

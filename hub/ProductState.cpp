@@ -44,7 +44,7 @@ ProductState::Activity activityOf (const Task& task)
 auto factsOf (const ProductState& s)
 {
     return std::tie (s.standing, s.installed, s.updateAvailable, s.launchable, s.staffOnly, s.installedVersion,
-                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.message);
+                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.bytesPerSecond, s.secondsLeft, s.message);
 }
 } // namespace
 
@@ -84,6 +84,11 @@ ProductState productState (const Product& product, const Task* task)
         s.wait = task->uninstall ? ProductState::Wait::uninstallTurn : ProductState::Wait::otherDownloads;
     s.received = task->received;
     s.size = task->size;
+    if (s.activity == ProductState::Activity::downloading && task->rate.isStable())
+    {
+        s.secondsLeft = task->rate.secondsLeft (task->size - task->received);
+        s.bytesPerSecond = s.secondsLeft >= 0 ? task->rate.bytesPerSecond() : 0.0;
+    }
     if (s.activity == ProductState::Activity::failed)
         s.message = task->message;
     return s;

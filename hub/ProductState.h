@@ -67,6 +67,10 @@ struct ProductState
     /** Bytes of the installer received so far and expected in all. */
     int64_t received = 0;
     int64_t size = 0;
+    /** The download's smoothed speed in bytes per second and the whole seconds it still
+        needs, once they have settled; 0 and -1 until then. */
+    double bytesPerSecond = 0.0;
+    int64_t secondsLeft = -1;
     /** Why the task failed. */
     juce::String message;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hub/TransferRate.h"
 #include "platform/Receipt.h"
 
 #include <juce_core/juce_core.h>
@@ -99,6 +100,19 @@ struct Task
     /** The failure's code where it has one: the server's error code or the installer's
         exit status; empty otherwise. */
     juce::String errorCode;
+    /** The transfer's smoothed speed while it downloads. */
+    TransferRate rate;
+};
+
+/** All running downloads together: how many there are and how far they have come. */
+struct DownloadSummary
+{
+    int count = 0;
+    int64_t received = 0;
+    int64_t size = 0;
+
+    /** The share received, 0 to 1; 0 while no size is known. */
+    double fraction() const { return size > 0 ? juce::jlimit (0.0, 1.0, (double) received / (double) size) : 0.0; }
 };
 
 /** One message for the toasts. */

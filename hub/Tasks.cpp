@@ -210,6 +210,7 @@ void Hub::downloadProgress (const juce::String& code, int64_t downloaded, int64_
         return;
 
     it->second.received = downloaded;
+    it->second.rate.add (clock(), downloaded);
 
     if (total > 0 && it->second.size < 1)
         it->second.size = total;

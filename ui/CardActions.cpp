@@ -2,6 +2,7 @@
 
 #include "hub/Format.h"
 #include "hub/Texts.h"
+#include "toolkit/Theme.h"
 
 namespace hub::ui
 {
@@ -24,7 +25,16 @@ juce::String statusLine (const ProductState& state, bool& isError)
         case Activity::preparing:
             return tr ("Preparing the download...");
         case Activity::downloading:
-            return tr ("Downloading {0} of {1}", { formatSize (state.received), formatSize (state.size) });
+        {
+            auto line = tr ("Downloading {0} of {1}", { formatSize (state.received), formatSize (state.size) });
+
+            // Only a settled speed is worth reading; the first seconds of a transfer say little.
+            if (state.secondsLeft >= 0)
+                line << vandrell::ui::dotSeparator() << formatSpeed (state.bytesPerSecond)
+                     << vandrell::ui::dotSeparator() << formatTimeLeft (state.secondsLeft);
+
+            return line;
+        }
         case Activity::checking:
             return tr ("Checking the download...");
         case Activity::waiting:

@@ -1,5 +1,6 @@
 #include "ui/LibraryView.h"
 
+#include "hub/Format.h"
 #include "hub/Texts.h"
 #include "toolkit/Icons.h"
 #include "toolkit/Theme.h"
@@ -136,11 +137,32 @@ int LibraryView::headerHeight() const
     return mode == Mode::library ? 168 : 128;
 }
 
+juce::String LibraryView::summaryLine() const
+{
+    if (mode == Mode::library)
+        return tc (hub.products.size(), "{0} product|{0} products") + vandrell::ui::dotSeparator()
+               + tc (count ("installed"), "{0} installed|{0} installed");
+
+    const auto n = count ("updates");
+    auto line = hub.products.isEmpty() || n == 0 ? tr ("Everything is up to date.")
+                                                 : tc (n, "{0} update ready to install|{0} updates ready to install");
+
+    // What "Update all" would fetch, and how fresh the list is that says so.
+    if (n > 0 && hub.updatesSize() > 0)
+        line << vandrell::ui::dotSeparator() << tr ("{0} to download", { formatSize (hub.updatesSize()) });
+
+    if (hub.lastSync > 0)
+        line << vandrell::ui::dotSeparator() << tr ("Checked {0}", { formatAgo (hub.lastSync) });
+
+    return line;
+}
+
 juce::String LibraryView::headerState() const
 {
     juce::StringArray parts { hub::language(), juce::String ((int) hub.online), juce::String ((int) hub.catalogLoaded),
                               juce::String (shownCodes.size()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()),
-                              juce::String ((int) retryAllButton.isVisible()) };
+                              juce::String ((int) retryAllButton.isVisible()),
+                              summaryLine() };
     for (const auto* key : chipKeys)
         parts.add (juce::String (count (key)));
     return parts.joinIntoString ("\n");
@@ -510,18 +532,7 @@ void LibraryView::paintHeader (juce::Graphics& g, float x, float top, float w, f
                 juce::Rectangle<float> (x + 40.0f, top + 30.0f, juce::jmax (0.0f, w - 80.0f), juce::jmin (40.0f, hh - 30.0f)),
                 juce::Justification::centredLeft, false);
 
-    juce::String summary;
-    if (mode == Mode::updates)
-    {
-        const auto n = count ("updates");
-        summary = hub.products.isEmpty() || n == 0 ? tr ("Everything is up to date.")
-                                                   : tc (n, "{0} update ready to install|{0} updates ready to install");
-    }
-    else
-    {
-        summary = tc (hub.products.size(), "{0} product|{0} products") + vandrell::ui::dotSeparator()
-                  + tc (count ("installed"), "{0} installed|{0} installed");
-    }
+    const auto summary = summaryLine();
     g.setColour (colour::text3);
     g.setFont (vandrell::ui::font (15.0f, 500));
     g.drawText (summary, juce::Rectangle<float> (x + 40.0f, top + 70.0f, juce::jmax (0.0f, w - 80.0f), 24.0f),

@@ -170,6 +170,8 @@ private:
 
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
+    /** The line under the title: what the page holds, in words. */
+    juce::String summaryLine() const;
 
     Hub& hub;
     ImageCache& pictures;

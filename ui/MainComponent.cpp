@@ -1,5 +1,6 @@
 #include "ui/MainComponent.h"
 
+#include "hub/Format.h"
 #include "hub/Texts.h"
 #include "toolkit/Icons.h"
 #include "toolkit/Theme.h"
@@ -67,10 +68,21 @@ MainComponent::MainComponent (hub::Hub& h)
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // A transfer's progress moves only the update button's fill, and only while the
-    // manager's own update downloads.
+    // A transfer's progress moves the update button's fill while the manager's own update
+    // downloads, and the downloads' line when what it shows has changed; nothing else.
     if (source == &hub.progressChanges)
-        return showHubUpdate (updateButton, hub, tr ("Update"));
+    {
+        showHubUpdate (updateButton, hub, tr ("Update"));
+
+        if (signedIn())
+            if (auto state = downloadsState(); state != lastDownloads)
+            {
+                lastDownloads = std::move (state);
+                repaint (downloadsArea().getSmallestIntegerContainer().expanded (2));
+            }
+
+        return;
+    }
 
     refreshFromHub();
 }
@@ -132,8 +144,46 @@ juce::String MainComponent::sidebarState() const
 {
     const juce::StringArray parts { juce::String ((int) signedIn()), juce::String ((int) page), hub::language(),
                                     juce::String (hub.products.size()), juce::String (updateCount()), hub.hubUpdateVersion(),
-                                    hub.account.email, juce::String ((int) (hub.busyCount > 0)), juce::String ((int) hub.online) };
+                                    hub.account.email, juce::String ((int) (hub.busyCount > 0)), juce::String ((int) hub.online),
+                                    downloadsState() };
     return parts.joinIntoString ("\n");
+}
+
+juce::String MainComponent::downloadsState() const
+{
+    const auto summary = hub.downloadSummary();
+
+    if (summary.count == 0)
+        return {};
+
+    return formatDownloads (summary.count, summary.fraction()) + "\n"
+           + juce::String (juce::roundToInt (downloadsArea().getWidth() * summary.fraction()));
+}
+
+juce::Rectangle<float> MainComponent::downloadsArea() const
+{
+    const auto strip = getLocalBounds().toFloat().withWidth (sidebarWidth());
+    const auto bottom = strip.getBottom() - (hub.hubUpdateVersion().isNotEmpty() ? 232.0f : 112.0f);
+    return { strip.getX() + 24.0f, bottom - 32.0f, juce::jmax (0.0f, strip.getWidth() - 48.0f), 32.0f };
+}
+
+void MainComponent::paintDownloads (juce::Graphics& g)
+{
+    const auto summary = hub.downloadSummary();
+
+    if (summary.count == 0)
+        return;
+
+    const auto area = downloadsArea();
+    g.setColour (colour::text2);
+    g.setFont (font (13.0f, 600));
+    g.drawText (formatDownloads (summary.count, summary.fraction()), area.withHeight (20.0f), juce::Justification::centredLeft, true);
+
+    const juce::Rectangle<float> bar (area.getX(), area.getBottom() - 5.0f, area.getWidth(), 5.0f);
+    g.setColour (colour::lineHi);
+    g.fillRoundedRectangle (bar, 2.5f);
+    g.setColour (colour::copper);
+    g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * (float) summary.fraction()), 2.5f);
 }
 
 void MainComponent::setPage (Page newPage)
@@ -212,6 +262,7 @@ void MainComponent::paintSidebar (juce::Graphics& g)
     paintNavigation (g, strip);
     if (hub.hubUpdateVersion().isNotEmpty())
         paintUpdateCard (g, strip);
+    paintDownloads (g);
     paintAccountChip (g, strip);
 }
 

@@ -95,6 +95,10 @@ public:
     /** @internal */
     void focusLost (FocusChangeType cause) override;
 
+    /** Where the running downloads' line and bar go: above the account chip, or above the
+        update card when there is one. */
+    juce::Rectangle<float> downloadsArea() const;
+
 private:
     bool signedIn() const noexcept { return hub.phase == hub::Hub::Phase::signedIn; }
     /** What the sidebar shows, as one text: it is painted again only when this changes. */
@@ -106,6 +110,9 @@ private:
     void paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip);
     void paintUpdateCard (juce::Graphics& g, juce::Rectangle<float> strip);
     void paintAccountChip (juce::Graphics& g, juce::Rectangle<float> strip);
+    void paintDownloads (juce::Graphics& g);
+    /** What the downloads' line shows, down to the bar's pixel: it repaints only on a change. */
+    juce::String downloadsState() const;
 
     hub::Hub& hub;
     // Before the views that draw its pictures, so it outlives them; it ends with the window,
@@ -127,6 +134,7 @@ private:
     int focusedNav = -1;
     juce::Image logo;
     juce::String lastSidebar;
+    juce::String lastDownloads;
 
     // Last, so the broadcasts stop reaching this view before anything it reads goes.
     vandrell::ui::ScopedChangeListener hubChanges { hub, *this };

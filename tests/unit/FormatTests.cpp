@@ -162,3 +162,39 @@ TEST_F (FormatTest, AgesFromJustNowToTheCalendarDate)
         EXPECT_EQ (hub::formatAgo (now - ago, now), juce::String::fromUTF8 (expected)) << ago;
 }
 } // namespace
+
+TEST_F (FormatTest, SpeedTimeLeftAndDownloadsInBothLanguages)
+{
+    struct Case
+    {
+        juce::String (*format)();
+        const char* english;
+        const char* polish;
+    };
+
+    const Case cases[] = {
+        { [] { return hub::formatSpeed (42.0 * mebibyte); }, "42 MB/s", "42 MB/s" },
+        { [] { return hub::formatSpeed (3.4 * mebibyte); }, "3.4 MB/s", "3,4 MB/s" },
+        { [] { return hub::formatTimeLeft (0); }, "1 s left", "została 1 s" },
+        { [] { return hub::formatTimeLeft (1); }, "1 s left", "została 1 s" },
+        { [] { return hub::formatTimeLeft (24); }, "24 s left", "zostały 24 s" },
+        { [] { return hub::formatTimeLeft (25); }, "25 s left", "zostało 25 s" },
+        { [] { return hub::formatTimeLeft (59); }, "59 s left", "zostało 59 s" },
+        { [] { return hub::formatTimeLeft (60); }, "1 min left", "została 1 min" },
+        { [] { return hub::formatTimeLeft (61); }, "2 min left", "zostały 2 min" }, // rounded up
+        { [] { return hub::formatTimeLeft (12 * 60); }, "12 min left", "zostało 12 min" },
+        { [] { return hub::formatTimeLeft (3600); }, "1 h left", "została 1 godz." },
+        { [] { return hub::formatTimeLeft (3 * 3600 + 1); }, "4 h left", "zostały 4 godz." },
+        { [] { return hub::formatDownloads (1, 0.425); }, "1 download · 42 %", "1 pobieranie · 42 %" },
+        { [] { return hub::formatDownloads (3, 0.999); }, "3 downloads · 99 %", "3 pobierania · 99 %" },
+        { [] { return hub::formatDownloads (5, 1.0); }, "5 downloads · 100 %", "5 pobierań · 100 %" },
+        { [] { return hub::formatDownloads (22, 0.0); }, "22 downloads · 0 %", "22 pobierania · 0 %" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.format(), juce::String::fromUTF8 (c.english));
+
+    hub::setLanguage ("pl");
+    for (const auto& c : cases)
+        EXPECT_EQ (c.format(), juce::String::fromUTF8 (c.polish));
+}

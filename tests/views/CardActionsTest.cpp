@@ -1,6 +1,7 @@
 #include "hub/Format.h"
 #include "hub/Texts.h"
 #include "tests/support/PipelineFixture.h"
+#include "toolkit/Theme.h"
 #include "ui/CardActions.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,27 @@ TEST (CardActions, ADownloadOfZeroBytesShowsTheSizeOfNothing)
     bool isError = false;
     EXPECT_EQ (hub::ui::statusLine (f.hub.stateOf (product), isError),
                hub::tr ("Downloading {0} of {1}", { hub::formatSize (0), hub::formatSize (0) }));
+}
+
+TEST (CardActions, ASettledDownloadSaysItsSpeedAndTimeLeftInBothLanguages)
+{
+    constexpr int64_t mebibyte = 1048576;
+    hub::ProductState state;
+    state.activity = hub::ProductState::Activity::downloading;
+    state.received = 600 * mebibyte;
+    state.size = 1638 * mebibyte;
+    bool isError = true;
+    EXPECT_EQ (hub::ui::statusLine (state, isError), "Downloading 600 MB of 1.6 GB");
+    EXPECT_FALSE (isError);
+
+    state.bytesPerSecond = 42.0 * mebibyte;
+    state.secondsLeft = 24;
+    const auto dot = vandrell::ui::dotSeparator();
+    EXPECT_EQ (hub::ui::statusLine (state, isError), "Downloading 600 MB of 1.6 GB" + dot + "42 MB/s" + dot + "24 s left");
+
+    hub::setLanguage ("pl");
+    EXPECT_EQ (hub::ui::statusLine (state, isError), juce::String::fromUTF8 ("Pobieranie: 600 MB z 1,6 GB") + dot + "42 MB/s" + dot + juce::String::fromUTF8 ("zostały 24 s"));
+    hub::setLanguage ("en");
 }
 
 TEST (CardActions, ButtonsRunTheRightHubOperation)

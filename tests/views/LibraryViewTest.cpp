@@ -441,11 +441,24 @@ TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas
 
     const auto& cards = view.getCards();
     EXPECT_FALSE (recorder->all);
+    // Besides the card, only the sidebar's line of all downloads, whose share has moved.
+    const auto downloadsLine = main.downloadsArea().getSmallestIntegerContainer().expanded (2);
+    juce::RectangleList<int> inCard;
+    auto lineRepainted = false;
     for (const auto& area : recorder->areas)
+    {
+        if (downloadsLine.contains (area))
+        {
+            lineRepainted = true;
+            continue;
+        }
         EXPECT_TRUE (placesBefore[1].contains (area)) << area.toString() << " outside " << placesBefore[1].toString();
+        inCard.add (area);
+    }
+    EXPECT_TRUE (lineRepainted);
     // Only the status line and the button: the artwork and the names stay as they were.
-    EXPECT_GT (recorder->areas.getBounds().getY(), placesBefore[1].getY() + placesBefore[1].getHeight() / 2)
-        << recorder->areas.getBounds().toString();
+    EXPECT_GT (inCard.getBounds().getY(), placesBefore[1].getY() + placesBefore[1].getHeight() / 2)
+        << inCard.getBounds().toString();
     EXPECT_EQ (cards[1]->primaryButton.getButtonText(), "40 %");
     EXPECT_EQ (cards[0]->primaryButton.getButtonText(), "10 %");
     ASSERT_EQ (cards.size(), 6);
@@ -456,11 +469,13 @@ TEST (LibraryView, ProgressInTheWindowRepaintsOnlyItsCardAndLeavesThePageAsItWas
     }
     EXPECT_EQ (view.viewport.getViewedComponent()->getBounds(), gridBefore);
 
-    // A card whose status line is scrolled out of view asks for nothing.
+    // A card whose status line is scrolled out of view asks for nothing; the line of all
+    // downloads shows the new share.
     recorder->areas.clear();
     f.hub.downloadProgress ("p3", 700, 1000);
     vandrell::test::pumpFor (100);
-    EXPECT_TRUE (recorder->areas.isEmpty()) << recorder->areas.getBounds().toString();
+    for (const auto& area : recorder->areas)
+        EXPECT_TRUE (downloadsLine.contains (area)) << area.toString();
     EXPECT_EQ (cards[3]->primaryButton.getButtonText(), "70 %");
 
     // A change of the library itself is still applied.

@@ -409,3 +409,42 @@ TEST_F (MainComponentTest, NoTimerOfAnyViewRunsWhileTheWindowIsHidden)
     EXPECT_EQ (vandrell::ui::AnimationTimer::tickingCount(), 0);
     EXPECT_EQ (runningTimers (main), 0);
 }
+
+TEST_F (MainComponentTest, TheSidebarShowsAllDownloadsAboveTheAccountChipAndTheUpdateCard)
+{
+    const auto barFill = [this] (const juce::Image& image)
+    {
+        const auto area = main.downloadsArea().getSmallestIntegerContainer();
+        return vandrell::test::countNear (image, colour::copper, { area.getX(), area.getBottom() - 3, area.getWidth(), 1 }, 30);
+    };
+
+    setProducts (0, 3);
+    EXPECT_EQ (barFill (vandrell::test::render (main)), 0) << "no downloads, no line";
+
+    // Two downloads, a quarter of their bytes in: the bar is filled a quarter of its width.
+    for (const auto* code : { "p0", "p1" })
+    {
+        auto& task = hub.tasks[code];
+        task.product = code;
+        task.state = hub::Task::downloading;
+        task.size = 4000;
+    }
+    hub.tasks["p0"].received = 2000;
+    main.refreshFromHub();
+    const auto image = vandrell::test::render (main);
+    const auto width = main.downloadsArea().getWidth();
+    EXPECT_NEAR (barFill (image), width / 4.0f, 3.0f);
+    EXPECT_LT (main.downloadsArea().getBottom(), 820.0f - 96.0f) << "above the account chip";
+    vandrell::test::keepShot (image, "main-downloads");
+
+    // A tick of progress moves the bar without the whole Hub's broadcast.
+    hub.downloadProgress ("p1", 4000, 4000);
+    vandrell::test::pumpFor (20);
+    EXPECT_NEAR (barFill (vandrell::test::render (main)), width * 0.75f, 3.0f);
+
+    // With a manager update the line moves above its card.
+    hub.availableHubVersion = "1.2.0";
+    main.refreshFromHub();
+    EXPECT_LT (main.downloadsArea().getBottom(), 820.0f - 218.0f);
+    vandrell::test::keepShot (vandrell::test::render (main), "main-downloads-update-card");
+}
