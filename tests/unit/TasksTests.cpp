@@ -216,3 +216,26 @@ TEST (Tasks, FailShowsTheMessageAndLetsTheQueueGoOn)
     ASSERT_TRUE (f.waitForJob());
     EXPECT_EQ (f.recordedJobs().size(), 1u);
 }
+
+TEST (Tasks, UpdateAllFetchesTheOfferedSizeOfEveryUpdate)
+{
+    PipelineFixture f;
+    const auto installedAt = [&] (const char* code, const char* installed, int64_t size)
+    {
+        auto& p = f.addProduct (code, code, "2.0.0");
+        p.release->size = size;
+        if (installed != nullptr)
+        {
+            hub::Receipt r;
+            r.product = code;
+            r.version = installed;
+            p.receipt = r;
+        }
+    };
+    installedAt ("old", "1.0.0", 300);
+    installedAt ("older", "0.9.0", 40);
+    installedAt ("current", "2.0.0", 5000); // up to date
+    installedAt ("new", nullptr, 7000);     // not installed: an install, not an update
+
+    EXPECT_EQ (f.hub.updatesSize(), 340);
+}

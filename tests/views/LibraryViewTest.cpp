@@ -1,3 +1,4 @@
+#include "hub/Format.h"
 #include "hub/Texts.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/PipelineFixture.h"
@@ -5,6 +6,7 @@
 #include "tests/support/Shots.h"
 #include "toolkit/LookAndFeel.h"
 #include "toolkit/Theme.h"
+#include "ui/CardActions.h"
 #include "ui/LibraryView.h"
 #include "ui/MainComponent.h"
 
@@ -614,5 +616,73 @@ TEST (LibraryView, PolishShots)
     vandrell::test::keepShot (image, "updates-pl");
     EXPECT_TRUE (updates.updateAllButton.isVisible());
     EXPECT_EQ (updates.updateAllButton.getButtonText(), hub::tr ("Update all"));
+    hub::setLanguage ("en");
+}
+
+TEST (LibraryView, ThreeDownloadsShowTheirSpeedAndTimeLeftInBothLanguagesAndScales)
+{
+    // The window as the user sees it while three installers come in at different speeds:
+    // kept at 1x and 2x, in English and Polish, for a look.
+    PipelineFixture f;
+    addLibrary (f, 6);
+    f.hub.phase = hub::Hub::Phase::signedIn;
+    f.hub.account.email = "anna@example.test";
+    const int64_t mebibyte = 1048576;
+    const struct
+    {
+        const char* code;
+        int64_t size;
+        int64_t perTick;
+    } downloads[] = { { "p0", 1638 * mebibyte, 4 * mebibyte }, { "p2", 300 * mebibyte, 1 * mebibyte }, { "p3", 80 * mebibyte, mebibyte / 4 } };
+
+    for (const auto& d : downloads)
+    {
+        auto& task = f.addReadyTask (d.code);
+        task.state = Task::downloading;
+        task.size = d.size;
+        task.received = 0;
+    }
+
+    juce::Component window;
+    hub::ui::MainComponent main (f.hub);
+    window.addAndMakeVisible (main);
+    window.setSize (1700, 820); // four columns: the three downloads side by side
+    main.setBounds (window.getLocalBounds());
+
+    // Ten seconds of reports, one every 100 ms.
+    for (int tick = 0; tick <= 100; ++tick)
+    {
+        for (const auto& d : downloads)
+            f.hub.downloadProgress (d.code, d.perTick * tick, d.size);
+        f.clockMs += 100.0;
+    }
+
+    for (const auto* language : { "en", "pl" })
+    {
+        hub::setLanguage (language);
+        f.hub.sendChangeMessage();
+        vandrell::test::pumpFor (30);
+
+        for (const auto& d : downloads)
+        {
+            const auto state = f.hub.stateOf (d.code);
+            ASSERT_GE (state.secondsLeft, 0) << d.code;
+            bool isError = true;
+            EXPECT_TRUE (hub::ui::statusLine (state, isError).contains (hub::formatSpeed (state.bytesPerSecond)));
+            EXPECT_TRUE (hub::ui::statusLine (state, isError).contains (hub::formatTimeLeft (state.secondsLeft)));
+        }
+
+        for (const auto scale : { 1.0f, 2.0f })
+            vandrell::test::keepShot (window.createComponentSnapshot (window.getLocalBounds(), true, scale),
+                                      juce::String ("library-three-downloads-") + language + (scale > 1.0f ? "@2x" : ""));
+    }
+
+    // The Updates page says what "Update all" fetches and when the list was last checked.
+    hub::setLanguage ("pl");
+    f.hub.lastSync = juce::Time::currentTimeMillis() / 1000 - 300;
+    main.setPage (hub::ui::MainComponent::Page::updates);
+    vandrell::test::pumpFor (30);
+    vandrell::test::keepShot (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f), "updates-summary-pl");
+
     hub::setLanguage ("en");
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Three slow downloads at once, in English and in Polish: each card's status line gains the
+# speed and the time left once they have settled, the sidebar shows all of them at a glance,
+# and the menu-bar icon's menu has a line with their count and share.
+source "$(dirname "$0")/lib/e2e.sh"
+E2E_TIMEOUT=900
+
+faults() { printf '{"faults": %s, "clock_offset": 0}\n' "$1" > "$server_state/control.json"; }
+partials() { find "$HOME/Library/Caches" -name '*.part' 2>/dev/null | wc -l; }
+
+e2e_start_server
+e2e_sign_in "library-downloads@example.com"
+
+for language in en pl; do
+    e2e_settings "{\"language\": \"$language\"}"
+    faults '{"files": "slow:60000"}'
+    e2e_start_app
+    e2e_wait_window
+    e2e_wait_request '"catalog'
+
+    # Three columns, as in library-batch.sh: Aurora, Tidewater and Loom side by side.
+    e2e_resize 1600 820
+    e2e_wait "the new size" bash -c "xwininfo -id $window | grep -q 'Width: 1600'"
+    grid=$((1600 - 248 - 10))
+    columns=$(((grid - 58) / 322))
+    card_w=$(((grid - 6 * columns - 58) / columns))
+    card_h=$(((card_w - 16) * 54 / 100 + 202))
+    for card in 0 1 2; do
+        e2e_click $((248 + 32 + (card_w + 6) * card + 26 + 50)) $((168 + card_h - 42))
+    done
+    e2e_wait "three transfers" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' | wc -l) = 3 ]"
+
+    # The speed is shown once it has been measured for three seconds.
+    settled=$(($(date +%s) + 5))
+    e2e_wait "the speed to settle" bash -c "[ \$(date +%s) -ge $settled ]"
+    [ "$(partials)" = 3 ] || e2e_fail "a transfer ended before the screenshot"
+    e2e_shot "three-$language"
+
+    e2e_click_tray_icon
+    e2e_shot "menu-$language"
+    xdotool key Escape
+    e2e_within 30 e2e_menu_closed || e2e_fail "the menu stays open"
+
+    kill "$app_pid"
+    e2e_wait_gone "the manager to end" e2e_app_running
+    app_pid=
+    rm -rf "$HOME/Library/Caches/Vandrell Audio/Manager/Downloads"
+done
+e2e_pass
