@@ -74,6 +74,10 @@ juce::String formatSize (juce::int64 bytes)
 
 juce::String formatSpeed (double bytesPerSecond)
 {
+    // A slow line would read "0.0 MB/s": under a megabyte a second, whole kilobytes.
+    if (bytesPerSecond < 1048576.0)
+        return tr ("{0} KB/s", { juce::String (juce::jmax ((juce::int64) 0, (juce::int64) std::llround (bytesPerSecond / 1024.0))) });
+
     return tr ("{0}/s", { formatSize ((juce::int64) std::llround (bytesPerSecond)) });
 }
 

@@ -15,7 +15,8 @@ juce::String formatIsoDate (const juce::String& text);
 /** A byte count in megabytes or gigabytes ("3.4 MB", "250 MB", "1.5 GB"). */
 juce::String formatSize (juce::int64 bytes);
 
-/** A transfer speed ("42 MB/s", "3.4 MB/s"), in the units of formatSize. */
+/** A transfer speed ("42 MB/s", "3.4 MB/s") in the units of formatSize, or in whole
+    kilobytes under a megabyte a second ("27 KB/s"). */
 juce::String formatSpeed (double bytesPerSecond);
 
 /** The time a transfer still needs ("24 s left", "3 min left", "2 h left"): whole seconds

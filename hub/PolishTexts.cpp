@@ -21,6 +21,7 @@ const Row rows[] = {
     { "{0} hour ago|{0} hours ago", "{0} godzinę temu|{0} godziny temu|{0} godzin temu" },
     { "{0} day ago|{0} days ago", "{0} dzień temu|{0} dni temu|{0} dni temu" },
     { "{0}/s", "{0}/s" },
+    { "{0} KB/s", "{0} KB/s" },
     { "{0} s left|{0} s left", "została {0} s|zostały {0} s|zostało {0} s" },
     { "{0} min left|{0} min left", "została {0} min|zostały {0} min|zostało {0} min" },
     { "{0} h left|{0} h left", "została {0} godz.|zostały {0} godz.|zostało {0} godz." },

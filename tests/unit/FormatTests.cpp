@@ -175,6 +175,9 @@ TEST_F (FormatTest, SpeedTimeLeftAndDownloadsInBothLanguages)
     const Case cases[] = {
         { [] { return hub::formatSpeed (42.0 * mebibyte); }, "42 MB/s", "42 MB/s" },
         { [] { return hub::formatSpeed (3.4 * mebibyte); }, "3.4 MB/s", "3,4 MB/s" },
+        { [] { return hub::formatSpeed (1.0 * mebibyte); }, "1.0 MB/s", "1,0 MB/s" },
+        { [] { return hub::formatSpeed (27.4 * 1024); }, "27 KB/s", "27 KB/s" },
+        { [] { return hub::formatSpeed (0.0); }, "0 KB/s", "0 KB/s" },
         { [] { return hub::formatTimeLeft (0); }, "1 s left", "została 1 s" },
         { [] { return hub::formatTimeLeft (1); }, "1 s left", "została 1 s" },
         { [] { return hub::formatTimeLeft (24); }, "24 s left", "zostały 24 s" },

@@ -23,6 +23,7 @@ const char* const shownTexts[] = {
     "{0} hour ago|{0} hours ago",
     "{0} day ago|{0} days ago",
     "{0}/s",
+    "{0} KB/s",
     "{0} s left|{0} s left",
     "{0} min left|{0} min left",
     "{0} h left|{0} h left",
