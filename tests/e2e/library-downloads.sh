@@ -31,7 +31,7 @@ for language in en pl; do
     e2e_wait "three transfers" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' | wc -l) = 3 ]"
 
     # The speed is shown once it has been measured for three seconds.
-    settled=$(($(date +%s) + 5))
+    settled=$(($(date +%s) + 8))
     e2e_wait "the speed to settle" bash -c "[ \$(date +%s) -ge $settled ]"
     [ "$(partials)" = 3 ] || e2e_fail "a transfer ended before the screenshot"
     e2e_shot "three-$language"
