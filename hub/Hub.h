@@ -174,6 +174,10 @@ public:
     /** Posts a notice for the toasts and the log; only the newest four are kept. */
     void notify (const juce::String& text, bool isError);
 
+    /** Posts a notice of this English text with its arguments, shown in the language of the
+        moment (it follows a later switch); the log gets it in the language of the moment. */
+    void notify (const juce::String& english, const juce::StringArray& arguments, bool isError);
+
     /** Removes the notice with this id, if there is one. */
     void dismissNotice (int32_t id);
 

@@ -148,9 +148,9 @@ void Hub::finishWatchedUninstalls()
         it = uninstallWatch.erase (it);
 
         if (gone)
-            notify (tr ("{0} was uninstalled.", { name }), false);
+            notify ("{0} was uninstalled.", { name }, false);
         else
-            notify (tr ("The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.", { name }), true);
+            notify ("The uninstaller of {0} did not finish. Check the Applications folder and the plug-in folders in Finder.", { name }, true);
     }
 }
 

@@ -257,7 +257,7 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
         if (! settings.keepInstallers)
             task.file.deleteFile();
 
-        notify (tr ("{0} {1} is installed.", { p.has_value() ? p->name : code, task.version }), false);
+        notify ("{0} {1} is installed.", { p.has_value() ? p->name : code, task.version }, false);
         installedSomething = true;
     }
 
@@ -327,6 +327,6 @@ void Hub::launch (const juce::String& code)
         return;
 
     if (! applicationLauncher (app))
-        notify (tr ("{0} could not be started.", { p->name }), true);
+        notify ("{0} could not be started.", { p->name }, true);
 }
 } // namespace hub

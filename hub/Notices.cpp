@@ -18,9 +18,21 @@ juce::int64 nowSeconds()
 }
 } // namespace
 
+juce::String Notice::shown() const
+{
+    return english.isEmpty() ? text : tr (english, arguments);
+}
+
+void Hub::notify (const juce::String& english, const juce::StringArray& arguments, bool isError)
+{
+    notify (tr (english, arguments), isError);
+    notices.getReference (notices.size() - 1).english = english;
+    notices.getReference (notices.size() - 1).arguments = arguments;
+}
+
 void Hub::notify (const juce::String& text, bool isError)
 {
-    notices.add ({ nextNoticeId++, text, isError, juce::Time::getMillisecondCounterHiRes() });
+    notices.add ({ nextNoticeId++, text, isError, juce::Time::getMillisecondCounterHiRes(), {}, {} });
 
     while (notices.size() > maximumNotices)
         notices.remove (0);

@@ -139,6 +139,7 @@ const Row rows[] = {
     { "Offline. You see the library saved on this computer; installed products keep working.",
       "Brak połączenia. Widzisz bibliotekę zapisaną na tym komputerze; zainstalowane produkty działają dalej." },
     { "Library", "Biblioteka" },
+    { "Pages", "Strony" },
     { "{0} product|{0} products", "{0} produkt|{0} produkty|{0} produktów" },
     { "{0} installed|{0} installed", "{0} zainstalowany|{0} zainstalowane|{0} zainstalowanych" },
     { "{0} update ready to install|{0} updates ready to install",

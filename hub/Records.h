@@ -119,8 +119,16 @@ struct DownloadSummary
 struct Notice
 {
     int32_t id = 0;
+    /** The text as it was posted, in the language of that moment. */
     juce::String text;
     bool isError = false;
     double time = 0.0;
+    /** The English text and its arguments, when the notice follows the language. */
+    juce::String english;
+    juce::StringArray arguments;
+
+    /** The text in the current language: so a notice posted before a language switch reads
+        in the new language after it. */
+    juce::String shown() const;
 };
 } // namespace hub

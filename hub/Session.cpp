@@ -118,7 +118,7 @@ void Hub::sessionEnded()
     phase = Phase::signedOut;
     products.clear();
     catalogLoaded = false;
-    notify (tr ("Your session has ended. Please sign in again."), true);
+    notify ("Your session has ended. Please sign in again.", {}, true);
 }
 
 void Hub::startFromStoredSession()

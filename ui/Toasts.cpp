@@ -24,7 +24,7 @@ void Toasts::update()
 {
     juce::StringArray parts;
     for (const auto& notice : hub.notices)
-        parts.add (juce::String (notice.id) + (notice.isError ? "!" : " ") + notice.text);
+        parts.add (juce::String (notice.id) + (notice.isError ? "!" : " ") + notice.shown());
     auto state = parts.joinIntoString ("\n");
     if (state == lastNotices)
         return;
@@ -67,7 +67,7 @@ void Toasts::paint (juce::Graphics& g)
         const auto& notice = hub.notices.getReference (i);
 
         juce::AttributedString body;
-        body.append (notice.text, font (14.0f, 500), colour::text);
+        body.append (notice.shown(), font (14.0f, 500), colour::text);
         body.setLineSpacing (2.0f);
         body.setWordWrap (juce::AttributedString::byWord);
         juce::TextLayout layout;
