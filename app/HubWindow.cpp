@@ -107,7 +107,26 @@ void HubWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
     if (isActiveWindow())
+    {
         hub.setWindowVisible (true);
+        // An active window always has a control with the focus, so typing and Tab work at
+        // once; after the framework has given the focus to the window itself.
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<hub::ui::MainComponent> (main)]
+                                         {
+                                             if (safe != nullptr && safe->isShowing())
+                                                 safe->focusFirstControl(); });
+    }
+}
+
+bool HubWindow::keyPressed (const juce::KeyPress& key)
+{
+    // The focus is on the window itself only when nothing inside could take it yet.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && main != nullptr)
+    {
+        main->focusFirstControl();
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed (key);
 }
 
 void HubWindow::closeButtonPressed()

@@ -32,6 +32,8 @@ public:
     /** @internal */
     void closeButtonPressed() override;
     /** @internal */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** @internal */
     void moved() override;
 
 private:

@@ -8,18 +8,22 @@ namespace
 {
 bool isStop (const juce::Component& c)
 {
-    return c.getWantsKeyboardFocus() && c.getWidth() > 0 && c.getHeight() > 0;
+    // A viewport draws no ring and has nothing to press: the keys its controls do not use
+    // reach it all the same and scroll it.
+    return c.getWantsKeyboardFocus() && c.getWidth() > 0 && c.getHeight() > 0 && dynamic_cast<const juce::Viewport*> (&c) == nullptr;
 }
 
-/** A later sibling that takes the keyboard and lies over all of c hides it from the keyboard
-    as it does from the mouse. */
+/** A later sibling that lies over all of c and takes the clicks there (a drawer over a
+    page, a dialog over the window) hides it from the keyboard as it does from the mouse. */
 bool isCovered (const juce::Component& c, const juce::Array<juce::Component*>& siblings)
 {
     const auto index = siblings.indexOf (const_cast<juce::Component*> (&c));
     for (auto i = index + 1; i < siblings.size(); ++i)
     {
         auto* s = siblings.getUnchecked (i);
-        if (! s->isVisible() || ! s->getWantsKeyboardFocus() || ! s->getBounds().contains (c.getBounds()))
+        bool clicksHere = false, clicksOnChildren = false;
+        s->getInterceptsMouseClicks (clicksHere, clicksOnChildren);
+        if (! s->isVisible() || ! clicksHere || ! s->getBounds().contains (c.getBounds()))
             continue;
         const auto centre = c.getBounds().getCentre() - s->getPosition();
         if (s->hitTest (centre.x, centre.y))
@@ -128,6 +132,11 @@ juce::Component* ReadingOrderTraverser::getPreviousComponent (juce::Component* c
 
 juce::Component* ReadingOrderTraverser::step (juce::Component* current, bool forwards)
 {
+    // From a container itself (a dialog that was clicked beside its buttons) into its stops.
+    if (current != nullptr && current->isKeyboardFocusContainer() && forwards)
+        if (auto* first = getDefaultComponent (current))
+            return first;
+
     auto* root = containerOf (current);
     if (root == nullptr)
         return nullptr;

@@ -24,8 +24,9 @@ public:
 
 /** Tab order as the user reads the window: every visible, enabled control that wants the
     keyboard focus, left to right in rows and the rows top to bottom, each component's stops
-    in place of it. Controls covered by a focusable overlay (a drawer over a page) and
-    controls with no size are not stops; a component that is a FocusSequence gives its stops
+    in place of it. Controls covered by an overlay that takes the clicks over them (a drawer
+    over a page, a dialog over the window), controls outside their parent or with no size
+    and viewports are not stops, but controls scrolled out of a viewport's view are; a component that is a FocusSequence gives its stops
     itself. Tab past the last stop comes back to the first. */
 class ReadingOrderTraverser final : public juce::ComponentTraverser
 {

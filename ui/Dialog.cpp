@@ -52,21 +52,31 @@ void Dialog::open (const juce::String& newTitle, const juce::String& newText, st
     }
 
     cancelButton.setButtonText (tr ("Cancel"));
+    // The control that asked, to give the focus back to; a dialog replacing a dialog keeps
+    // the first one's.
+    if (! isVisible())
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && ! isParentOf (focused))
+            opener = focused;
     setTitle (title);
     setDescription (text);
     setVisible (true);
     toFront (true);
     resized();
     if (isShowing())
-        grabKeyboardFocus();
+        cancelButton.grabKeyboardFocus();
     repaint();
 }
 
 void Dialog::close()
 {
+    const auto hadFocus = hasKeyboardFocus (true);
     setVisible (false);
     options.clear();
     buttons.clear();
+    auto back = opener;
+    opener = nullptr;
+    if (hadFocus && back != nullptr && back->isShowing())
+        back->grabKeyboardFocus();
 }
 
 void Dialog::layoutText()
@@ -138,7 +148,23 @@ bool Dialog::keyPressed (const juce::KeyPress& key)
         close();
         return true;
     }
+    if (const auto step = vandrell::ui::arrowStep (key); step != 0)
+    {
+        // Left and right (and up and down) go along the row of buttons, Cancel first.
+        std::vector<juce::Component*> row { &cancelButton };
+        for (auto& button : buttons)
+            row.push_back (button.get());
+        const auto here = std::find (row.begin(), row.end(), juce::Component::getCurrentlyFocusedComponent());
+        const auto index = here == row.end() ? 0 : juce::jlimit (0, (int) row.size() - 1, (int) (here - row.begin()) + step);
+        row[(size_t) index]->grabKeyboardFocus();
+        return true;
+    }
     return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> Dialog::createKeyboardFocusTraverser()
+{
+    return std::make_unique<vandrell::ui::ReadingOrderTraverser>();
 }
 
 void Dialog::mouseUp (const juce::MouseEvent& event)

@@ -2,6 +2,8 @@
 
 #include "ui/DialogOption.h"
 
+#include "toolkit/ReadingOrder.h"
+
 #include <memory>
 #include <vector>
 
@@ -9,7 +11,10 @@ namespace hub::ui
 {
 /** The window-sized confirmation overlay: a dimmed window with a card holding a title, a
     wrapped text and a row of buttons, Cancel first, then one per option, flush right.
-    Escape, Cancel or a click beside the card closes it; Return does nothing. */
+    Escape, Cancel or a click beside the card closes it; Return on the dialog itself does
+    nothing. It opens with the focus on Cancel, the safe answer; Tab and the arrow keys move
+    it among the buttons, Space or Return presses the focused one, and when the dialog closes
+    the focus goes back to the control that had it before. */
 class Dialog final : public juce::Component
 {
 public:
@@ -42,6 +47,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     /** @internal */
     void mouseUp (const juce::MouseEvent& event) override;
+    /** @internal */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     void layoutText();
@@ -51,6 +58,7 @@ private:
     std::vector<DialogOption> options;
     std::vector<std::unique_ptr<vandrell::ui::HubButton>> buttons;
     vandrell::ui::HubButton cancelButton;
+    juce::Component::SafePointer<juce::Component> opener;
     juce::TextLayout textLayout;
     float textHeight = 0.0f;
 

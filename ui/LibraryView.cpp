@@ -58,8 +58,26 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
 
     if (mode == Mode::library)
         makeSearchField();
+    // The ring goes round a chip, clear of its border, in the 8-pixel gap to the next one.
+    chips.itemCount = [this]
+    { return (int) chipRects.size(); };
+    chips.itemBounds = [this] (int i)
+    { return chipRects[(size_t) i].second.expanded (3.0f) - chips.getPosition().toFloat(); };
+    chips.corner = 19.0f;
+    chips.startItem = [this]
+    {
+        for (size_t i = 0; i < chipRects.size(); ++i)
+            if (chipRects[i].first == filter)
+                return (int) i;
+        return 0;
+    };
+    chips.onPress = [this] (int i)
+    { selectChip (chipRects[(size_t) i].first); };
+
     addAndMakeVisible (refreshButton);
     addAndMakeVisible (viewport);
+    if (mode == Mode::library)
+        addAndMakeVisible (chips);
     addChildComponent (updateAllButton);
     addChildComponent (retryAllButton);
     addChildComponent (spinner);
@@ -462,6 +480,7 @@ void LibraryView::resized()
         searchField->setBounds (slotX + (s - fieldWidth) / 2, rowTop, fieldWidth, 40);
     }
 
+    chips.setBounds (x + 34, y + b + 118, juce::jmax (0, w - 68), 44);
     const auto hh = juce::jmin (h, b + headerHeight());
     viewport.setBounds (x, y + hh, w, h - hh);
     spinner.setBounds (x + w / 2 - 17, y + hh + (h - hh) / 2 - 57, 34, 34);
@@ -658,12 +677,17 @@ void LibraryView::mouseUp (const juce::MouseEvent& event)
     for (const auto& [key, rect] : chipRects)
     {
         if (rect.contains (event.position) && key != filter)
-        {
-            filter = key;
-            update();
-            viewport.setViewPosition (0, 0);
-            return;
-        }
+            return selectChip (key);
     }
+}
+
+void LibraryView::selectChip (const juce::String& key)
+{
+    if (key == filter)
+        return;
+    filter = key;
+    update();
+    viewport.setViewPosition (0, 0);
+    chips.repaint();
 }
 } // namespace hub::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/Hub.h"
+#include "toolkit/FocusGroup.h"
 #include "toolkit/HubButton.h"
 #include "toolkit/IconButton.h"
 #include "toolkit/ReadingOrder.h"
@@ -149,8 +150,14 @@ public:
     /** Tries every failed task again as one batch; shown while two or more have failed. */
     vandrell::ui::HubButton retryAllButton;
     GridViewport viewport;
+    /** The filter chips as one Tab stop: the arrow keys move among them, Space or Return
+        selects the one the ring is on. */
+    vandrell::ui::FocusGroup chips;
 
 private:
+    /** Makes the chip key the filter and scrolls back to the top. */
+    void selectChip (const juce::String& key);
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Lets the cards of products with a task show its progress. */

@@ -49,9 +49,17 @@ MainComponent::MainComponent (hub::Hub& h)
     updateButton.onClick = [this]
     { hub.updateHub(); };
 
-    // The sidebar is painted, not built of buttons: it takes the focus itself and moves
-    // among its items with the arrow keys.
-    setWantsKeyboardFocus (true);
+    // Tab runs over the window's content only, in reading order, and comes back round.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    // The sidebar is painted, not built of buttons: a group over its items takes the focus.
+    navigation.itemCount = [this]
+    { return signedIn() ? (int) navRects.size() : 0; };
+    navigation.itemBounds = [this] (int i)
+    { return navRects[(size_t) i].second - navigation.getPosition().toFloat(); };
+    navigation.startItem = [this]
+    { return (int) page; };
+    navigation.onPress = [this] (int i)
+    { setPage (navRects[(size_t) i].first); };
     setTitle (tr ("Vandrell Audio Manager"));
 
     addAndMakeVisible (library);
@@ -59,6 +67,7 @@ MainComponent::MainComponent (hub::Hub& h)
     addAndMakeVisible (account);
     addAndMakeVisible (settings);
     addAndMakeVisible (updateButton);
+    addChildComponent (navigation);
     addChildComponent (panel);
     addChildComponent (dialog);
     addAndMakeVisible (toasts);
@@ -102,8 +111,13 @@ void MainComponent::refreshFromHub()
     updates.setVisible (in && page == Page::updates);
     account.setVisible (in && page == Page::account);
     settings.setVisible (in && page == Page::settings);
+    navigation.setVisible (in);
+    navigation.setTitle (tr ("Pages"));
     if (! in && panel.isVisible())
         panel.setVisible (false);
+    // A question asked for the session has no answer once it has ended.
+    if (! in && dialog.isOpen())
+        dialog.close();
 
     showHubUpdate (updateButton, hub, tr ("Update"));
     updateButton.setVisible (in && hub.hubUpdateVersion().isNotEmpty());
@@ -228,6 +242,7 @@ void MainComponent::resized()
     dialog.setBounds (bounds);
     toasts.setBounds (bounds);
     updateButton.setBounds (bounds.getX() + 34, bounds.getBottom() - 150, juce::jmax (0, sw - 68), 34);
+    navigation.setBounds (bounds.getX() + 16, bounds.getY() + (int) navTop, juce::jmax (0, sw - 32), (int) (navPitch * 3.0f + navHeight));
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -308,12 +323,6 @@ void MainComponent::paintNavigation (juce::Graphics& g, juce::Rectangle<float> s
             g.setColour (colour::copper);
             g.fillRoundedRectangle ({ x0 + 16.0f, itemY + 12.0f, 3.0f, 20.0f }, 1.5f);
         }
-        if (focusedNav == i)
-        {
-            g.setColour (colour::copper);
-            g.drawRoundedRectangle (r.reduced (1.0f), 10.0f, 2.0f);
-        }
-
         drawIcon (g, item.icon, { x0 + 32.0f, itemY + 12.0f, 20.0f, 20.0f }, active ? colour::copperLight : colour::text3, 1.6f);
 
         g.setColour (active ? colour::text : colour::text2);
@@ -422,11 +431,6 @@ void MainComponent::mouseUp (const juce::MouseEvent& event)
 {
     if (! signedIn())
         return;
-    if (focusedNav >= 0)
-    {
-        focusedNav = -1;
-        repaint();
-    }
     for (const auto& entry : navRects)
     {
         if (entry.second.contains (event.position))
@@ -453,34 +457,21 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
         }
     }
 
-    if (! signedIn() || ! hasKeyboardFocus (false))
-        return false;
-
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
-    {
-        // The first arrow after a click only shows where the keyboard is.
-        focusedNav = focusedNav < 0 ? (int) page : juce::jlimit (0, 3, focusedNav + (key == juce::KeyPress::upKey ? -1 : 1));
-        repaint (getLocalBounds().withWidth ((int) std::ceil (sidebarWidth())));
-        return true;
-    }
-    if ((key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey) && focusedNav >= 0)
-    {
-        setPage ((Page) focusedNav);
-        return true;
-    }
     return false;
 }
 
-void MainComponent::focusGained (FocusChangeType cause)
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
 {
-    // The ring shows where the keyboard is; focus that a click or the window gave shows none.
-    focusedNav = signedIn() && cause == focusChangedByTabKey ? (int) page : -1;
-    repaint();
+    return std::make_unique<vandrell::ui::ReadingOrderTraverser>();
 }
 
-void MainComponent::focusLost (FocusChangeType)
+void MainComponent::focusFirstControl()
 {
-    focusedNav = -1;
-    repaint();
+    if (hasKeyboardFocus (true))
+        return;
+    if (signIn != nullptr)
+        signIn->focusActiveField();
+    else
+        grabKeyboardFocus();
 }
 } // namespace hub::ui

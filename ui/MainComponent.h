@@ -1,7 +1,9 @@
 #pragma once
 
 #include "hub/Hub.h"
+#include "toolkit/FocusGroup.h"
 #include "toolkit/HubButton.h"
+#include "toolkit/ReadingOrder.h"
 #include "toolkit/ScopedListener.h"
 #include "ui/AccountView.h"
 #include "ui/Dialog.h"
@@ -91,9 +93,15 @@ public:
     /** @internal */
     bool keyPressed (const juce::KeyPress& key) override;
     /** @internal */
-    void focusGained (FocusChangeType cause) override;
-    /** @internal */
-    void focusLost (FocusChangeType cause) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    /** The sidebar's items as one Tab stop: the arrow keys move among them, Space or Return
+        opens the page. */
+    vandrell::ui::FocusGroup& getNavigation() noexcept { return navigation; }
+
+    /** Gives the keyboard focus to the first control of what shows, when nothing inside has
+        it: the window calls it when it becomes active. */
+    void focusFirstControl();
 
     /** Where the running downloads' line and bar go: above the account chip, or above the
         update card when there is one. */
@@ -130,8 +138,8 @@ private:
     vandrell::ui::HubButton updateButton;
     std::vector<std::pair<Page, juce::Rectangle<float>>> navRects;
     int hoveredNav = -1;
-    /** The sidebar item that keyboard focus is on while the sidebar has the focus, else -1. */
-    int focusedNav = -1;
+    vandrell::ui::FocusGroup navigation;
+    vandrell::ui::ScrollFocusIntoView scrollFocus { *this };
     juce::Image logo;
     juce::String lastSidebar;
     juce::String lastDownloads;

@@ -23,9 +23,9 @@ ProductPanel::ProductPanel (Hub& h, ImageCache& pictures, std::function<void()> 
 
     closeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     closeButton.onClick = [this] { close(); };
+    // In the drawer's top corner, it reads first, before the page under the title.
+    closeButton.setExplicitFocusOrder (1);
     addAndMakeVisible (closeButton);
-
-    setWantsKeyboardFocus (true);
 }
 
 ProductPanel::~ProductPanel()
@@ -57,11 +57,16 @@ void ProductPanel::show (const juce::String& newCode)
     if (! wasShowing || wasClosing)
         startAnimation();
 
+    if (! wasShowing || wasClosing)
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && ! isParentOf (focused))
+            opener = focused;
+
     setVisible (true);
     resized();
     toFront (false);
-    if (isShowing())
-        grabKeyboardFocus();
+    // The focus moves into the drawer, onto its first control, once the drawer is in.
+    if (! isTimerRunning())
+        focusInside();
 }
 
 void ProductPanel::close()
@@ -71,6 +76,18 @@ void ProductPanel::close()
 
     closing = true;
     startAnimation();
+
+    // Back to the card (or whatever opened the drawer) at once, not when the drawer is gone.
+    auto back = opener;
+    opener = nullptr;
+    if (hasKeyboardFocus (true) && back != nullptr && back->isShowing())
+        back->grabKeyboardFocus();
+}
+
+void ProductPanel::focusInside()
+{
+    if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 float ProductPanel::openAmount() const
@@ -108,6 +125,8 @@ void ProductPanel::timerCallback()
 
     resized();
     repaint();
+    if (! isTimerRunning())
+        focusInside();
 }
 
 void ProductPanel::visibilityChanged()
@@ -125,6 +144,8 @@ void ProductPanel::visibilityChanged()
 
 void ProductPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // The language may have changed.
+    closeButton.setTooltip (tr ("Close"));
     if (code.isEmpty() || closing)
         return;
 

@@ -95,7 +95,11 @@ private:
     juce::Viewport viewport;
     Content content;
     double animationStart = 0.0;
+    /** Gives the keyboard focus to the drawer's first control, unless it is inside already. */
+    void focusInside();
+
     bool closing = false;
+    juce::Component::SafePointer<juce::Component> opener;
 
     // Last, so the broadcasts stop reaching this view before anything it reads goes.
     vandrell::ui::ScopedChangeListener hubChanges { hub, *this };

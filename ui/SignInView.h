@@ -63,11 +63,13 @@ public:
     vandrell::ui::HubButton resendLink { {}, vandrell::ui::HubButton::Style::link };
     vandrell::ui::HubButton changeEmailLink { {}, vandrell::ui::HubButton::Style::link };
 
+    /** Gives the keyboard focus to the field of the step shown, when the view is showing. */
+    void focusActiveField();
+
 private:
     void updateButtons();
     void layoutForm();
     void paintHero (juce::Graphics& g, float heroW);
-    void focusActiveField();
     void focusCode();
 
     /** Ends the request in flight; shows a failure in the message box and answers false. */

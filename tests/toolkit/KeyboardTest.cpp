@@ -208,7 +208,7 @@ TEST (ReadingOrder, ParentsBeforeTheirControlsAndNothingUnderAnOverlay)
     Named page ("page", { 248, 0, 752, 700 }, false);
     Named card ("card", { 280, 200, 300, 300 });
     Named install ("install", { 20, 250, 120, 30 }), details ("details", { 150, 250, 120, 30 });
-    Named drawer ("drawer", { 248, 0, 752, 700 });
+    Named drawer ("drawer", { 248, 0, 752, 700 }, false);
     Named close ("close", { 700, 20, 30, 30 });
     root.addAndMakeVisible (page);
     root.addAndMakeVisible (sidebar);
@@ -220,7 +220,7 @@ TEST (ReadingOrder, ParentsBeforeTheirControlsAndNothingUnderAnOverlay)
 
     EXPECT_EQ (names (ui::readingOrder (root)), juce::StringArray ({ "sidebar", "card", "install", "details" }));
     drawer.setVisible (true);
-    EXPECT_EQ (names (ui::readingOrder (root)), juce::StringArray ({ "sidebar", "drawer", "close" }));
+    EXPECT_EQ (names (ui::readingOrder (root)), juce::StringArray ({ "sidebar", "close" }));
 }
 
 TEST (ReadingOrder, TabWrapsAndASequenceGivesItsStopsInModelOrder)

@@ -105,6 +105,7 @@ const char* const shownTexts[] = {
     "Update all",
     "Offline. You see the library saved on this computer; installed products keep working.",
     "Library",
+    "Pages",
     "{0} product|{0} products",
     "{0} installed|{0} installed",
     "{0} update ready to install|{0} updates ready to install",
