@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signed in, the sidebar's items show their pages: Library, Updates, Account, Settings, in
-# English and in Polish; Escape closes the dialog that the account page asks, and Return
-# does not choose for the user.
+# English and in Polish; the dialog that the account page asks opens on Cancel, so Return
+# does not sign the user out, and Escape closes it.
 source "$(dirname "$0")/lib/e2e.sh"
 
 # The sidebar items' centres, from the main component's layout: 44 high, 48 apart from 118.
@@ -34,29 +34,37 @@ visit_pages()
 }
 visit_pages ""
 
-# The account page's sign-out asks first; Return leaves the question open, Escape closes it.
+# The account page's sign-out asks first; Return presses the focused Cancel, Escape closes it.
 e2e_click "$item_x" "$(item_y 2)"
 e2e_geometry
 content_width=$((WIDTH - 248))
 card_width=$((content_width - 80 < 880 ? content_width - 80 : 880))
 plain=$(e2e_pixel 600 60)
-e2e_click $((248 + 40 + card_width - 24 - 30)) 174
-for ((i = 0; i < 50; i++)); do
-    [ "$(e2e_pixel 600 60)" != "$plain" ] && break
-    sleep 0.1
-done
-[ "$(e2e_pixel 600 60)" != "$plain" ] || e2e_fail "the sign-out question did not open"
+ask_sign_out()
+{
+    e2e_click $((248 + 40 + card_width - 24 - 30)) 174
+    for ((i = 0; i < 50; i++)); do
+        [ "$(e2e_pixel 600 60)" != "$plain" ] && break
+        sleep 0.1
+    done
+    [ "$(e2e_pixel 600 60)" != "$plain" ] || e2e_fail "the sign-out question did not open"
+}
+wait_closed()
+{
+    for ((i = 0; i < 50; i++)); do
+        [ "$(e2e_pixel 600 60)" = "$plain" ] && break
+        sleep 0.1
+    done
+    [ "$(e2e_pixel 600 60)" = "$plain" ] || e2e_fail "$1 did not close the dialog"
+}
+ask_sign_out
 e2e_shot dialog
 e2e_key Return
-sleep 0.5
-[ "$(e2e_pixel 600 60)" != "$plain" ] || e2e_fail "Return closed the dialog"
+wait_closed Return
 e2e_log_has "Signed out" && e2e_fail "Return signed the user out"
+ask_sign_out
 e2e_key Escape
-for ((i = 0; i < 50; i++)); do
-    [ "$(e2e_pixel 600 60)" = "$plain" ] && break
-    sleep 0.1
-done
-[ "$(e2e_pixel 600 60)" = "$plain" ] || e2e_fail "Escape did not close the dialog"
+wait_closed Escape
 
 # The same pages in Polish.
 e2e_click_tray_icon
