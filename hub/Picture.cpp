@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 extern "C"
@@ -304,5 +305,76 @@ juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
         image = image.rescaled (w, h, juce::Graphics::highResamplingQuality);
     }
     return image;
+}
+
+namespace
+{
+constexpr char decodedMagic[] = { 'V', 'P', 'I', 'C', 1 };
+constexpr size_t decodedHeader = 24;
+
+void putLittle32 (uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = (uint8_t) (v >> (8 * i));
+}
+
+uint32_t little32 (const uint8_t* p)
+{
+    return uint32_t (p[0]) | (uint32_t (p[1]) << 8) | (uint32_t (p[2]) << 16) | (uint32_t (p[3]) << 24);
+}
+} // namespace
+
+juce::MemoryBlock storeDecoded (const Decoded& decoded)
+{
+    const auto& image = decoded.image;
+    if (! image.isValid() || (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB))
+        return {};
+
+    const auto bpp = image.getFormat() == juce::Image::ARGB ? 4 : 3;
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto rowBytes = (size_t) w * (size_t) bpp;
+    juce::MemoryBlock block (decodedHeader + rowBytes * (size_t) h, true);
+    auto* p = static_cast<uint8_t*> (block.getData());
+    memcpy (p, decodedMagic, sizeof (decodedMagic));
+    p[5] = (uint8_t) bpp;
+    putLittle32 (p + 8, (uint32_t) w);
+    putLittle32 (p + 12, (uint32_t) h);
+    putLittle32 (p + 16, (uint32_t) decoded.original.x);
+    putLittle32 (p + 20, (uint32_t) decoded.original.y);
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < h; ++y)
+        memcpy (p + decodedHeader + rowBytes * (size_t) y, pixels.getLinePointer (y), rowBytes);
+    return block;
+}
+
+std::optional<Decoded> readDecoded (const void* data, size_t size)
+{
+    if (data == nullptr || size < decodedHeader)
+        return std::nullopt;
+
+    const auto* p = static_cast<const uint8_t*> (data);
+    const auto bpp = p[5];
+    if (memcmp (p, decodedMagic, sizeof (decodedMagic)) != 0 || (bpp != 3 && bpp != 4) || p[6] != 0 || p[7] != 0)
+        return std::nullopt;
+
+    const uint64_t w = little32 (p + 8), h = little32 (p + 12), ow = little32 (p + 16), oh = little32 (p + 20);
+    if (! withinLimits (w, h) || ! withinLimits (ow, oh) || ow < w || oh < h || size != decodedHeader + w * h * bpp)
+        return std::nullopt;
+
+    juce::Image image (bpp == 4 ? juce::Image::ARGB : juce::Image::RGB, (int) w, (int) h, false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) w * bpp;
+    for (int y = 0; y < (int) h; ++y)
+    {
+        auto* line = pixels.getLinePointer (y);
+        memcpy (line, p + decodedHeader + rowBytes * (size_t) y, rowBytes);
+        // Premultiplied colour never exceeds its alpha; a file that says otherwise is mended.
+        if (bpp == 4)
+            for (size_t x = 0; x < rowBytes; x += 4)
+                for (size_t c = 0; c < 3; ++c)
+                    line[x + c] = std::min (line[x + c], line[x + 3]);
+    }
+    return Decoded { image, { (int) ow, (int) oh } };
 }
 } // namespace hub::picture

@@ -23,5 +23,24 @@ std::optional<juce::Point<int>> dimensions (const void* data, size_t size);
     Anything that is not such a picture, is damaged, or is larger than maxSide / maxPixels
     gives an invalid image. */
 juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight);
+
+/** A decoded picture as the disk cache keeps it beside its original, so a start draws it
+    without decoding the original again. */
+struct Decoded
+{
+    juce::Image image;         // ARGB (premultiplied) or RGB
+    juce::Point<int> original; // the size of the picture it was decoded from
+};
+
+/** The stored form of a decoded picture: "VPIC", a version byte, the format byte (3 for RGB,
+    4 for ARGB), two zero bytes, then width, height, original width and original height as
+    32-bit little-endian numbers, then the rows of pixels without padding (B, G, R and, for
+    ARGB, premultiplied alpha). */
+juce::MemoryBlock storeDecoded (const Decoded& decoded);
+
+/** Reads what storeDecoded wrote. The file is outside input like any other: anything but
+    exactly that form with a size within maxSide / maxPixels, the original at least as large
+    as the picture, and exactly as many bytes as the sizes say gives nothing. */
+std::optional<Decoded> readDecoded (const void* data, size_t size);
 } // namespace picture
 } // namespace hub

@@ -110,6 +110,44 @@ juce::String ImageCache::fileNameFor (const juce::String& url)
     return juce::String::toHexString ((juce::uint64) url.hashCode64()) + ".img";
 }
 
+juce::String ImageCache::decodedNameFor (const juce::String& url)
+{
+    return juce::String::toHexString ((juce::uint64) url.hashCode64()) + ".decoded";
+}
+
+int ImageCache::keptCount() const
+{
+    const juce::ScopedLock guard (lock);
+    return (int) images.size();
+}
+
+namespace
+{
+int64_t pixelBytes (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    return (int64_t) pixels.lineStride * pixels.height;
+}
+} // namespace
+
+void ImageCache::trim()
+{
+    int64_t bytes = 0;
+    for (const auto& [url, kept] : images)
+        bytes += pixelBytes (kept.image);
+
+    // A few hundred pictures at most: a scan for the oldest is cheaper than keeping an order.
+    while (bytes > maxKeptBytes && images.size() > 1)
+    {
+        auto oldest = images.begin();
+        for (auto it = images.begin(); it != images.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        bytes -= pixelBytes (oldest->second.image);
+        images.erase (oldest);
+    }
+}
+
 namespace
 {
 /** The size a picture of `original` pixels is decoded to for place: fitted, never enlarged. */
@@ -153,6 +191,7 @@ juce::Image ImageCache::get (const juce::String& url, juce::Point<int> place)
 
     if (const auto found = images.find (url); found != images.end())
     {
+        found->second.used = ++asks;
         if (wanted.x > 0 && growsIn (found->second, wanted))
             queue (wanted);
         return found->second.image;
@@ -163,21 +202,39 @@ juce::Image ImageCache::get (const juce::String& url, juce::Point<int> place)
     return {};
 }
 
+juce::Image ImageCache::find (const juce::String& url) const
+{
+    const juce::ScopedLock guard (lock);
+    const auto found = images.find (url);
+    return found != images.end() ? found->second.image : juce::Image();
+}
+
 int64_t ImageCache::keptPixelBytes() const
 {
     const juce::ScopedLock guard (lock);
     int64_t bytes = 0;
     for (const auto& [url, kept] : images)
-    {
-        const juce::Image::BitmapData pixels (kept.image, juce::Image::BitmapData::readOnly);
-        bytes += (int64_t) pixels.lineStride * pixels.height;
-    }
+        bytes += pixelBytes (kept.image);
     return bytes;
 }
 
 std::optional<ImageCache::Kept> ImageCache::load (const juce::String& url, juce::Point<int> place)
 {
     const auto file = folder.getChildFile (fileNameFor (url));
+    const auto copy = folder.getChildFile (decodedNameFor (url));
+
+    // The copy decoded for this place at an earlier start, if it is sound and as large as the
+    // place needs, and no larger: the original is not decoded again.
+    if (juce::MemoryBlock stored; file.existsAsFile() && copy.getSize() > 0 && copy.getSize() <= maxBytes && copy.loadFileAsData (stored))
+    {
+        if (auto decoded = picture::readDecoded (stored.getData(), stored.getSize()))
+        {
+            Kept kept { std::move (decoded->image), decoded->original };
+            const auto wanted = fittedSize (kept.original, place);
+            if (! growsIn (kept, place) && kept.image.getWidth() <= wanted.x + 8 && kept.image.getHeight() <= wanted.y + 8)
+                return kept;
+        }
+    }
 
     // A picture on disk is always taken from there, even when it does not decode: the
     // network is asked only for pictures that were never stored.
@@ -200,6 +257,14 @@ std::optional<ImageCache::Kept> ImageCache::load (const juce::String& url, juce:
     auto image = picture::decode (bytes.getData(), bytes.getSize(), place.x, place.y);
     if (! original || ! image.isValid())
         return std::nullopt;
+
+    // Written whole beside the original and then moved into place, so a start that ends
+    // half-way leaves no half-written copy.
+    const auto stored = picture::storeDecoded ({ image, *original });
+    juce::TemporaryFile temporary (copy);
+    if (stored.getSize() > 0 && temporary.getFile().replaceWithData (stored.getData(), stored.getSize()))
+        temporary.overwriteTargetFileWithTemporary();
+
     return Kept { std::move (image), *original };
 }
 
@@ -240,8 +305,10 @@ void ImageCache::run()
             // stays. A place that grew while this one was decoded is asked for next.
             if (kept.has_value())
             {
+                kept->used = ++asks;
                 images[url] = std::move (*kept);
                 changed = true;
+                trim();
             }
             else if (had == images.end())
             {

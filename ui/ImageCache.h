@@ -47,6 +47,11 @@ public:
     /** A picture is never larger than this on the wire. */
     static constexpr int64_t maxBytes = 16 << 20;
 
+    /** The decoded pictures kept take at most this many bytes (the least recently asked for
+        go first): those of the cards and the panel on the screen, which hold their own, and
+        a few screens more. */
+    static constexpr int64_t maxKeptBytes = 8 << 20;
+
     /** The application's cache: files in the cache folder's "Pictures", pictures from the
         network, by default for the cards of the main display; starts its thread. Its owner
         ends it before the framework shuts down, and hands it to the views that draw pictures. */
@@ -66,12 +71,22 @@ public:
         again for it. Never blocks on I/O. */
     juce::Image get (const juce::String& url, juce::Point<int> place = {});
 
+    /** The picture for url if it is kept, else an invalid image; asks for nothing. */
+    juce::Image find (const juce::String& url) const;
+
     /** The bytes of the pixels of every picture kept, for the memory benchmark. */
     int64_t keptPixelBytes() const;
 
     /** The name of a picture's file in the disk cache: its address's 64-bit string hash in
         lower-case hexadecimal, then ".img". */
     static juce::String fileNameFor (const juce::String& url);
+
+    /** The name of the copy of a picture decoded for its last place, beside its file: the
+        same hash, then ".decoded". */
+    static juce::String decodedNameFor (const juce::String& url);
+
+    /** The number of decoded pictures kept. */
+    int keptCount() const;
 
     /** Broadcast after each picture that was loaded and decoded. */
     juce::ChangeBroadcaster changes;
@@ -82,7 +97,11 @@ private:
     {
         juce::Image image;
         juce::Point<int> original;
+        uint64_t used = 0; // when it was last asked for, by the cache's count of asks
     };
+
+    /** Lets the least recently asked for go until the kept pictures fit maxKeptBytes. */
+    void trim();
 
     void run() override;
     std::optional<Kept> load (const juce::String& url, juce::Point<int> place);
@@ -96,6 +115,7 @@ private:
 
     mutable juce::CriticalSection lock;
     std::map<juce::String, Kept> images;
+    uint64_t asks = 0;
     juce::StringArray pendingUrls;
     std::map<juce::String, juce::Point<int>> pendingPlaces;
     juce::StringArray failedUrls;

@@ -201,7 +201,14 @@ void ProductCard::paint (juce::Graphics& g)
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
     const auto art = artArea();
-    drawProductArt (g, product, pictures.get (product.image, picturePlace (g, art)), art, 13.0f, false);
+    // The card holds the picture it draws: the cache may let it go while the card is on the
+    // screen, and it is drawn from here until the cache has it again.
+    auto picture = pictures.get (product.image, picturePlace (g, art));
+    if (picture.isValid())
+        heldPicture = { product.image, picture };
+    else if (heldPicture.first == product.image)
+        picture = heldPicture.second;
+    drawProductArt (g, product, picture, art, 13.0f, false);
 
     if (state.staffOnly)
     {
@@ -262,8 +269,10 @@ void ProductCard::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // Each arriving picture (or a larger decode of one) is announced to every card: only
     // the card it belongs to repaints.
-    const auto size = sizeOf (pictures.get (product.image));
-    if (size != pictureSize)
+    // A picture the cache let go is still drawn from the card's own; only one that arrived,
+    // or grew, is worth a repaint.
+    const auto size = sizeOf (pictures.find (product.image));
+    if (size != pictureSize && size != juce::Point<int>())
     {
         pictureSize = size;
         repaint();

@@ -73,6 +73,7 @@ private:
     juce::String lastHead, lastStatus, lastButtons, lastLooks;
     bool shownOnce = false;
     int paints = 0;
+    std::pair<juce::String, juce::Image> heldPicture; // the last picture drawn, and its address
     juce::SharedResourcePointer<PaintLayers> layers; // the backgrounds and art layers of all cards
 
     // Last, so the broadcasts stop reaching this view before anything it reads goes.

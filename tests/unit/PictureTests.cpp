@@ -163,3 +163,73 @@ TEST (Picture, APictureOfMoreThanSixteenMegapixelsIsRefusedWhateverItsSides)
         }
     }
 }
+
+TEST (Picture, ADecodedCopyReadsBackAsWrittenAndAnythingElseGivesNothing)
+{
+    juce::Image argb (juce::Image::ARGB, 7, 5, true);
+    argb.clear ({ 0, 0, 7, 3 }, juce::Colours::red.withAlpha (0.5f));
+    juce::Image rgb (juce::Image::RGB, 3, 9, true);
+    rgb.clear ({ 1, 1, 2, 8 }, juce::Colours::blue);
+
+    for (const auto& image : { argb, rgb })
+    {
+        const auto stored = hub::picture::storeDecoded ({ image, { 70, 50 } });
+        const auto read = hub::picture::readDecoded (stored.getData(), stored.getSize());
+        ASSERT_TRUE (read.has_value());
+        EXPECT_EQ (read->original, juce::Point<int> (70, 50));
+        EXPECT_EQ (read->image.getFormat(), image.getFormat());
+        ASSERT_EQ (read->image.getBounds(), image.getBounds());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                EXPECT_EQ (read->image.getPixelAt (x, y), image.getPixelAt (x, y)) << x << "," << y;
+    }
+
+    const auto good = hub::picture::storeDecoded ({ argb, { 70, 50 } });
+    const auto changed = [&good] (size_t at, uint8_t value)
+    {
+        juce::MemoryBlock block (good);
+        static_cast<uint8_t*> (block.getData())[at] = value;
+        return block;
+    };
+    const auto little = [&good] (size_t at, uint32_t value)
+    {
+        juce::MemoryBlock block (good);
+        for (int i = 0; i < 4; ++i)
+            static_cast<uint8_t*> (block.getData())[at + (size_t) i] = (uint8_t) (value >> (8 * i));
+        return block;
+    };
+    juce::MemoryBlock shorter (good.getData(), good.getSize() - 1), longer (good);
+    longer.append ("x", 1);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } bad[] = {
+        { "nothing", {} },
+        { "the header only", juce::MemoryBlock (good.getData(), 24) },
+        { "a byte short", shorter },
+        { "a byte more", longer },
+        { "another magic", changed (0, 'X') },
+        { "another version", changed (4, 2) },
+        { "two bytes a pixel", changed (5, 2) },
+        { "a reserved byte set", changed (6, 1) },
+        { "no width", little (8, 0) },
+        { "wider than the pixels there are", little (8, 8) },
+        { "a side past the limit", little (12, 100000) },
+        { "sides whose product wraps", little (8, 0x10000) },
+        { "smaller than the original", little (16, 6) },
+        { "an original past the limit", little (20, 1u << 31) },
+    };
+    for (const auto& b : bad)
+        EXPECT_FALSE (hub::picture::readDecoded (b.bytes.getData(), b.bytes.getSize()).has_value()) << b.what;
+
+    // Colour above its alpha cannot be premultiplied: it is brought down to the alpha.
+    auto bright = good;
+    auto* first = static_cast<uint8_t*> (bright.getData()) + 24;
+    first[0] = first[1] = first[2] = 255;
+    first[3] = 10;
+    const auto read = hub::picture::readDecoded (bright.getData(), bright.getSize());
+    ASSERT_TRUE (read.has_value());
+    const juce::Image::BitmapData pixels (read->image, juce::Image::BitmapData::readOnly);
+    EXPECT_EQ (pixels.getLinePointer (0)[0], 10);
+}

@@ -1,5 +1,6 @@
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
+#include "hub/Picture.h"
 #include "ui/ImageCache.h"
 #include "ui/ProductArt.h"
 
@@ -241,4 +242,84 @@ TEST (ImageCache, InitialsOfProductNames)
     };
     for (const auto& row : rows)
         EXPECT_EQ (hub::ui::initialsOf (juce::String::fromUTF8 (row.name)), juce::String::fromUTF8 (row.initials)) << row.name;
+}
+
+TEST (ImageCache, AStartTakesTheDecodedCopyAndTheOriginalWhenTheCopyIsWrong)
+{
+    // 2400 x 1200 decoded for a card's place of 386 x 199 once, and stored so.
+    CacheFixture f (ImageCache::firstPlace (1.0f));
+    ASSERT_TRUE (f.waitFor (f.large).isValid());
+    const auto original = f.fileFor (f.large);
+    const auto copy = original.getSiblingFile (ImageCache::decodedNameFor (f.large));
+    juce::MemoryBlock originalBytes, copyBytes;
+    ASSERT_TRUE (original.loadFileAsData (originalBytes));
+    ASSERT_TRUE (copy.loadFileAsData (copyBytes));
+    const auto stored = hub::picture::readDecoded (copyBytes.getData(), copyBytes.getSize());
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->image.getBounds(), juce::Rectangle<int> (386, 193));
+    EXPECT_EQ (stored->original, juce::Point<int> (2400, 1200));
+
+    const auto start = [&f]
+    {
+        f.cache->changes.removeChangeListener (&f.broadcasts);
+        f.cache = std::make_unique<ImageCache> (std::make_unique<FakeSource>(), f.home.path().getChildFile ("Pictures"), ImageCache::firstPlace (1.0f));
+        f.cache->changes.addChangeListener (&f.broadcasts);
+    };
+
+    // The next start draws the copy: the original is not decoded (here it no longer would).
+    ASSERT_TRUE (original.replaceWithText ("no longer a picture"));
+    start();
+    auto image = f.waitFor (f.large);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (386, 193));
+    EXPECT_EQ (image.getPixelAt (190, 90), juce::Colours::blue);
+    ASSERT_TRUE (original.replaceWithData (originalBytes.getData(), originalBytes.getSize()));
+
+    // A copy that is not sound, or not of the size the place needs, is decoded again from
+    // the original, and stored right.
+    juce::MemoryBlock cut (copyBytes.getData(), copyBytes.getSize() / 2);
+    auto smaller = hub::picture::storeDecoded ({ stored->image.rescaled (193, 96), stored->original });
+    for (const auto& wrong : { cut, juce::MemoryBlock ("VPIC", 4), smaller })
+    {
+        ASSERT_TRUE (copy.replaceWithData (wrong.getData(), wrong.getSize()));
+        start();
+        image = f.waitFor (f.large);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (386, 193));
+        juce::MemoryBlock rewritten;
+        ASSERT_TRUE (copy.loadFileAsData (rewritten));
+        EXPECT_EQ (rewritten, copyBytes);
+    }
+}
+
+TEST (ImageCache, KeepsTheMostRecentlyAskedForWithinItsBoundAndBringsBackTheRestFromDisk)
+{
+    CacheFixture f;
+    // 200 x 200 with transparency: 160 KB each decoded, 60 of them well over the bound.
+    const auto urlOf = [] (int i) { return "https://vandrell-audio.test/pictures/" + juce::String (i) + ".png"; };
+    for (int i = 0; i < 60; ++i)
+        f.source->bodies[urlOf (i)] = pngOf (200, 200, juce::Colour ((juce::uint8) i, 40, 200, (juce::uint8) 200));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE (f.waitFor (urlOf (i)).isValid()) << i;
+    // The first two are asked for again, as a card on the screen repaints.
+    f.cache->get (urlOf (0));
+    f.cache->get (urlOf (1));
+    f.cache->get (f.red);
+    ASSERT_TRUE (f.waitFor (f.red).isValid());
+
+    EXPECT_LE (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes);
+    EXPECT_GE (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes - 200 * 200 * 4);
+    EXPECT_LT (f.cache->keptCount(), 60);
+    EXPECT_TRUE (f.cache->find (urlOf (0)).isValid());
+    EXPECT_TRUE (f.cache->find (urlOf (1)).isValid());
+    EXPECT_TRUE (f.cache->find (urlOf (59)).isValid());
+    EXPECT_FALSE (f.cache->find (urlOf (2)).isValid());
+
+    // One let go comes back from the disk when asked for, not from the network.
+    EXPECT_FALSE (f.cache->get (urlOf (2)).isValid());
+    const auto image = f.waitFor (urlOf (2));
+    ASSERT_TRUE (image.isValid());
+    EXPECT_NEAR (image.getPixelAt (100, 100).getGreen(), 40, 3); // premultiplied and back
+    EXPECT_NEAR (image.getPixelAt (100, 100).getRed(), 2, 3);
+    EXPECT_EQ (f.source->timesAsked (urlOf (2)), 1);
 }
