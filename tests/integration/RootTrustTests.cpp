@@ -351,6 +351,7 @@ TEST (RootTrust, AReceiptStaysWhileAFileItNamesWasRefused)
     ASSERT_TRUE (plugIn.isSymbolicLink());
 
     f.hub.uninstall (f.code);
+    f.settle();
     ASSERT_TRUE (f.waitForJob());
 
     EXPECT_EQ (f.hub.tasks[f.code].state, hub::Task::failed);
@@ -373,6 +374,7 @@ TEST (RootTrust, AReceiptNamedAfterNothingOfItsProductGoesWithItsUninstall)
     ASSERT_EQ (receipt->file.getFileName(), "installation-7.json");
 
     f.hub.uninstall (f.code);
+    f.settle();
     ASSERT_TRUE (pumpUntil ([&f]
                             { return ! f.hub.task (f.code).has_value(); },
                             20000))

@@ -133,7 +133,8 @@ su_open_settings_end()
 su_settings_update_button()
 {
     e2e_geometry
-    local y=$((HEIGHT - 106)) row
+    # The help card (136 high, 18 apart) follows the version card at the page's end.
+    local y=$((HEIGHT - 106 - 154)) row
     [ "$y" -le 932 ] || y=932
     # Beside the version line, or in a row of their own under it when the line needs the room.
     for row in "$y" $((y + 24)); do
