@@ -86,7 +86,10 @@ std::optional<Task> Hub::task (const juce::String& code) const
 ProductState Hub::stateOf (const Product& p) const
 {
     const auto it = tasks.find (p.code);
-    return productState (p, it != tasks.end() ? &it->second : nullptr);
+    // The settle timer runs only once nothing downloads any more.
+    const auto installWait = jobRunning ? ProductState::Wait::jobTurn
+                                        : (isBatchSettling() ? ProductState::Wait::settling : ProductState::Wait::otherDownloads);
+    return productState (p, it != tasks.end() ? &it->second : nullptr, installWait);
 }
 
 ProductState Hub::stateOf (const juce::String& code) const

@@ -400,6 +400,9 @@ private:
     /** Checks the server's download answer for a task as it was when it was asked. */
     void downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result);
 
+    /** True while a product's download is asked for, transferring or being checked. */
+    bool downloadsPending() const;
+
     /** Remembers that the user asked for an install, update or uninstall just now. */
     void noteRequest();
 

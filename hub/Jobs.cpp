@@ -17,9 +17,8 @@ void Hub::maybeRunJob()
 
     // One job for everything: wait until every download has been checked. The manager's own
     // update runs as a job of its own and holds nothing back.
-    for (const auto& [code, task] : tasks)
-        if (! task.hubUpdate && (task.state == Task::queued || task.state == Task::downloading || task.state == Task::verifying))
-            return;
+    if (downloadsPending())
+        return;
 
     // A batch is what the user asked for together: a request a moment after the last one
     // still joins it, even when every download so far is done.
@@ -169,7 +168,16 @@ void Hub::maybeRunJob()
 
 bool Hub::isBatchSettling() const
 {
-    return settleTimer.isTimerRunning();
+    return settleTimer.isTimerRunning() && ! downloadsPending();
+}
+
+bool Hub::downloadsPending() const
+{
+    for (const auto& [code, task] : tasks)
+        if (! task.hubUpdate && (task.state == Task::queued || task.state == Task::downloading || task.state == Task::verifying))
+            return true;
+
+    return false;
 }
 
 void Hub::noteRequest()

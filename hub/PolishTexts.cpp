@@ -113,6 +113,8 @@ const Row rows[] = {
     { "Checking the download...", "Sprawdzanie pobranego pliku..." },
     { "Waiting to uninstall...", "Oczekiwanie na odinstalowanie..." },
     { "Waiting for the other downloads...", "Oczekiwanie na zakończenie pozostałych pobrań..." },
+    { "Installing in a moment...", "Instalacja za chwilę..." },
+    { "Waiting for the installation under way...", "Oczekiwanie na zakończenie trwającej instalacji..." },
     { "Installing... macOS may ask for your password.",
       "Instalowanie... macOS może poprosić o hasło." },
     { "Uninstalling...", "Odinstalowywanie..." },

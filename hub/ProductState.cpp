@@ -58,7 +58,7 @@ bool ProductState::operator== (const ProductState& other) const
     return factsOf (*this) == factsOf (other);
 }
 
-ProductState productState (const Product& product, const Task* task)
+ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait)
 {
     ProductState s;
     s.standing = standingOf (product);
@@ -81,7 +81,7 @@ ProductState productState (const Product& product, const Task* task)
     s.activity = activityOf (*task);
     s.uninstall = task->uninstall;
     if (s.activity == ProductState::Activity::waiting)
-        s.wait = task->uninstall ? ProductState::Wait::uninstallTurn : ProductState::Wait::otherDownloads;
+        s.wait = task->uninstall ? ProductState::Wait::uninstallTurn : installWait;
     s.received = task->received;
     s.size = task->size;
     if (s.activity == ProductState::Activity::downloading && task->rate.isStable())

@@ -44,7 +44,9 @@ struct ProductState
     {
         none = 0,
         otherDownloads = 1, // a checked install, for the downloads its job takes along
-        uninstallTurn = 2   // an uninstall, for its job
+        uninstallTurn = 2,  // an uninstall, for its job
+        settling = 3,       // a checked install, for the user to stop asking for more
+        jobTurn = 4         // for the job under way to end: it goes into the next one
     };
 
     Standing standing = Standing::unavailable;
@@ -90,6 +92,8 @@ struct ProductState
     bool operator!= (const ProductState& other) const { return ! operator== (other); }
 };
 
-/** The one derivation of a product's state; task is the Hub's task for it, or null. */
-ProductState productState (const Product& product, const Task* task);
+/** The one derivation of a product's state; task is the Hub's task for it, or null.
+    installWait is why a checked install waits, as the Hub's queue tells (otherDownloads,
+    settling or jobTurn); an uninstall always waits for its turn. */
+ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait = ProductState::Wait::otherDownloads);
 } // namespace hub

@@ -42,6 +42,10 @@ juce::String statusLine (const ProductState& state, bool& isError)
             {
                 case ProductState::Wait::uninstallTurn:
                     return tr ("Waiting to uninstall...");
+                case ProductState::Wait::settling:
+                    return tr ("Installing in a moment...");
+                case ProductState::Wait::jobTurn:
+                    return tr ("Waiting for the installation under way...");
                 case ProductState::Wait::otherDownloads:
                 case ProductState::Wait::none:
                     break;

@@ -179,6 +179,7 @@ TEST (Jobs, AReadyTaskAfterAJobGetsTheNextJob)
     // Becomes ready while the first job runs: waits for it, then goes on its own.
     f.addReadyTask ("beta");
     f.hub.maybeRunJob();
+    EXPECT_EQ (f.hub.stateOf ("beta").wait, hub::ProductState::Wait::jobTurn);
     ASSERT_TRUE (vandrell::test::pumpUntil ([&f]
                                             { return f.recordedJobs().size() == 2 && ! f.hub.jobRunning; }));
     EXPECT_EQ (f.recordedJobs()[1][0].product, "beta");
@@ -197,10 +198,15 @@ TEST (Jobs, WhatTheUserAsksForTogetherIsOneJob)
         f.addProduct (code, code);
         f.hub.install (code);
         EXPECT_EQ (f.hub.tasks[code].state, Task::queued);
+        if (juce::String (code) != "alpha") // the earlier ones wait for this download now
+        {
+            EXPECT_EQ (f.hub.stateOf ("alpha").wait, hub::ProductState::Wait::otherDownloads);
+        }
         f.addReadyTask (code); // the download came and was checked at once
         f.hub.maybeRunJob();
         EXPECT_FALSE (f.hub.jobRunning);
         EXPECT_TRUE (f.hub.isBatchSettling());
+        EXPECT_EQ (f.hub.stateOf (code).wait, hub::ProductState::Wait::settling);
         f.clockMs += 500.0;
     }
 
@@ -231,6 +237,7 @@ TEST (Jobs, TheSettleTimerRunsOnlyWhileSomethingWaitsForIt)
     f.hub.tasks["beta"].state = Task::downloading;
     f.hub.maybeRunJob();
     EXPECT_FALSE (f.hub.isBatchSettling()); // the end of that download tries again
+    EXPECT_EQ (f.hub.stateOf ("alpha").wait, hub::ProductState::Wait::otherDownloads);
 
     f.hub.cancel ("beta");
     EXPECT_TRUE (f.hub.isBatchSettling());

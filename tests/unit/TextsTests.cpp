@@ -81,6 +81,8 @@ const char* const shownTexts[] = {
     "Checking the download...",
     "Waiting to uninstall...",
     "Waiting for the other downloads...",
+    "Installing in a moment...",
+    "Waiting for the installation under way...",
     "Installing... macOS may ask for your password.",
     "Uninstalling...",
     "Coming soon to Vandrell Audio Manager",

@@ -163,6 +163,26 @@ TEST (CardActions, ASettledDownloadSaysItsSpeedAndTimeLeftInBothLanguages)
     hub::setLanguage ("en");
 }
 
+TEST (CardActions, AWaitingInstallSaysWhatItWaitsFor)
+{
+    using Wait = hub::ProductState::Wait;
+    const std::pair<Wait, const char*> rows[] = {
+        { Wait::otherDownloads, "Waiting for the other downloads..." },
+        { Wait::settling, "Installing in a moment..." },
+        { Wait::jobTurn, "Waiting for the installation under way..." },
+    };
+
+    for (const auto& [wait, text] : rows)
+    {
+        hub::ProductState state;
+        state.activity = hub::ProductState::Activity::waiting;
+        state.wait = wait;
+        bool isError = true;
+        EXPECT_EQ (hub::ui::statusLine (state, isError), text);
+        EXPECT_FALSE (isError);
+    }
+}
+
 TEST (CardActions, ButtonsRunTheRightHubOperation)
 {
     // A failed uninstall tries the uninstall again, a failed install the install.
