@@ -8,15 +8,13 @@ namespace
 {
 hub::security::StartRequest processRequest()
 {
-    return hub::security::parseCommandLine (juce::JUCEApplicationBase::getCommandLineParameterArray(),
-                                            hub::platform::isElevated());
+    return hub::security::parseCommandLine (juce::JUCEApplicationBase::getCommandLineParameterArray());
 }
 } // namespace
 
 bool HubApplication::moreThanOneInstanceAllowed()
 {
-    const auto mode = processRequest().mode;
-    return mode == hub::security::StartRequest::runInstallers || mode == hub::security::StartRequest::refused;
+    return processRequest().mode == hub::security::StartRequest::refused;
 }
 
 void HubApplication::initialise (const juce::String&)
@@ -26,11 +24,6 @@ void HubApplication::initialise (const juce::String&)
 
     switch (request.mode)
     {
-        case hub::security::StartRequest::runInstallers:
-            setApplicationReturnValue (hub::platform::runJobFile (hub::security::absoluteFile (request.jobFile), request.workDir));
-            quit();
-            return;
-
         case hub::security::StartRequest::refused:
             setApplicationReturnValue (2);
             quit();
@@ -128,11 +121,9 @@ void HubApplication::anotherInstanceStarted (const juce::String& commandLine)
     if (hub == nullptr)
         return;
 
-    const auto request = hub::security::parseCommandLine (hub::security::splitCommandLine (commandLine), false);
+    const auto request = hub::security::parseCommandLine (hub::security::splitCommandLine (commandLine));
 
-    if (request.mode == hub::security::StartRequest::runInstallers
-        || request.mode == hub::security::StartRequest::refused
-        || request.background)
+    if (request.mode == hub::security::StartRequest::refused || request.background)
         return;
 
     showMainWindow();

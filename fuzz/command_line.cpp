@@ -18,28 +18,22 @@ juce::StringArray wellFormed (const juce::StringArray& raw)
     return clean;
 }
 
-void checkRequest (const juce::StringArray& rawArguments, bool isElevated)
+void checkRequest (const juce::StringArray& rawArguments)
 {
-    const auto request = parseCommandLine (rawArguments, isElevated);
+    const auto request = parseCommandLine (rawArguments);
 
     // The checks compare with well-formed copies: the raw texts are not safe to trim.
     const auto arguments = wellFormed (rawArguments);
 
     switch (request.mode)
     {
-        case StartRequest::runInstallers:
-            VANDRELL_FUZZ_CHECK (isElevated && arguments.size() == 4);
-            VANDRELL_FUZZ_CHECK (arguments[0] == "--run-installers" && arguments[2] == "--workdir");
-            VANDRELL_FUZZ_CHECK (request.jobFile.isNotEmpty() && validateWorkDirName (request.workDir).isEmpty());
-            break;
-
         case StartRequest::openLink:
             VANDRELL_FUZZ_CHECK (arguments.size() == 1 && request.link == arguments[0].trim());
             VANDRELL_FUZZ_CHECK (request.link.startsWithIgnoreCase ("vandrell://"));
             break;
 
         case StartRequest::launch:
-            VANDRELL_FUZZ_CHECK (request.jobFile.isEmpty() && request.workDir.isEmpty() && request.link.isEmpty());
+            VANDRELL_FUZZ_CHECK (request.link.isEmpty());
             VANDRELL_FUZZ_CHECK (! request.background || (arguments.size() == 1 && arguments[0] == "--background"));
             break;
 
@@ -58,7 +52,9 @@ void checkRequest (const juce::StringArray& rawArguments, bool isElevated)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input (data, size);
-    const bool isElevated = input.ConsumeBool();
+    // The first byte once said whether the process ran elevated; it stays out of the arguments
+    // so the corpus keeps its meaning.
+    input.ConsumeBool();
 
     // A list of arguments as the system hands them over, split at NUL bytes, ill-formed UTF-8
     // included: the start request must cope with whatever a caller passes.
@@ -70,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         arguments.add (textOf (reinterpret_cast<const uint8_t*> (rest.data()) + start, end - start));
         start = end + 1;
     }
-    checkRequest (arguments, isElevated);
+    checkRequest (arguments);
 
     // The same bytes as one command line, as a later start passes it on.
     const auto split = splitCommandLine (textOf (reinterpret_cast<const uint8_t*> (rest.data()), rest.size()));
     for (const auto& argument : split)
         VANDRELL_FUZZ_CHECK (bytesOf (argument).find ('\0') == std::string_view::npos);
-    checkRequest (split, isElevated);
+    checkRequest (split);
 
     return 0;
 }

@@ -1,4 +1,4 @@
-// parseText on arbitrary receipt texts, for every source, with and without allowed roots.
+// parseText on arbitrary receipt texts, with and without allowed roots.
 #include "FuzzInput.h"
 #include "platform/Receipts.h"
 #include "platform/Security.h"
@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    // The first byte picks the source and whether the paths are limited to a program folder.
-    const auto source = static_cast<hub::Receipt::Source> (data[0] % 4);
+    // The first byte says whether the paths are limited to a program folder.
+    const auto source = hub::Receipt::Source::file;
     juce::Array<juce::File> roots;
     if ((data[0] & 4) != 0)
         roots.add (juce::File ("/Applications"));
@@ -26,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     VANDRELL_FUZZ_CHECK (receipt->product.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789-"));
     VANDRELL_FUZZ_CHECK (receipt->version.isNotEmpty() && receipt->version == receipt->version.trim());
 
-    if (source == hub::Receipt::Source::registryFolderFile)
-    {
-        VANDRELL_FUZZ_CHECK (hub::security::isValidVersion (receipt->version));
-        VANDRELL_FUZZ_CHECK (receipt->components.size() == 0);
-        VANDRELL_FUZZ_CHECK (receipt->decisionVersion().isEmpty());
-    }
+    VANDRELL_FUZZ_CHECK (receipt->decisionVersion() == receipt->version);
 
     for (const auto& kind : receipt->components.getAllKeys())
     {
@@ -41,12 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             VANDRELL_FUZZ_CHECK (juce::File (path).isAChildOf (roots[0]));
     }
 
-    if (receipt->uninstaller != juce::File())
-    {
-        VANDRELL_FUZZ_CHECK (source == hub::Receipt::Source::file || source == hub::Receipt::Source::machineRegistry);
-        if (! roots.isEmpty())
-            VANDRELL_FUZZ_CHECK (receipt->uninstaller.isAChildOf (roots[0]));
-    }
+    if (receipt->uninstaller != juce::File() && ! roots.isEmpty())
+        VANDRELL_FUZZ_CHECK (receipt->uninstaller.isAChildOf (roots[0]));
 
     return 0;
 }

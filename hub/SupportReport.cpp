@@ -33,10 +33,7 @@ juce::String sourceName (Receipt::Source source)
 {
     switch (source)
     {
-        case Receipt::Source::file:               return "receipt file";
-        case Receipt::Source::machineRegistry:    return "machine registry";
-        case Receipt::Source::userRegistry:       return "user registry";
-        case Receipt::Source::registryFolderFile: return "registry folder file";
+        case Receipt::Source::file: return "receipt file";
     }
 
     return "unknown";

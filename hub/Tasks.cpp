@@ -13,8 +13,6 @@ namespace hub
 {
 namespace
 {
-// The running manager's own version, which its self-update must exceed.
-
 juce::File partialFileOf (const juce::File& installer)
 {
     return PartialDownload::partialFileOf (installer);

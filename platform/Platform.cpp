@@ -223,11 +223,6 @@ void useDarkTitleBar (juce::Component&)
 }
 
 //==============================================================================
-bool isElevated()
-{
-    return false;
-}
-
 bool isFileInUse (const juce::File&)
 {
     return false;
@@ -246,15 +241,5 @@ bool receiptFolderNeedsTrustedOwner (const juce::File&)
 juce::Array<juce::File> programFolders()
 {
     return {};
-}
-
-bool usesRegistryReceipts()
-{
-    return false;
-}
-
-int runJobFile (const juce::File&, const juce::String&)
-{
-    return 2;
 }
 } // namespace hub::platform

@@ -104,9 +104,6 @@ void useDarkTitleBar (juce::Component& window);
 //==============================================================================
 // Questions whose answer is fixed on this system (callers still ask them)
 
-/** True when the process runs with administrator rights; never on this system. */
-bool isElevated();
-
 /** Whether another program holds the file open; this system never locks them. */
 bool isFileInUse (const juce::File& file);
 
@@ -118,10 +115,4 @@ bool receiptFolderNeedsTrustedOwner (const juce::File& folder);
 
 /** The folders in which an uninstaller may live; none here (receipts name no uninstaller). */
 juce::Array<juce::File> programFolders();
-
-/** Whether installers leave receipts in a system registry; here they leave files only. */
-bool usesRegistryReceipts();
-
-/** Runs a privileged job file; a job-file start is never accepted here, so it answers 2. */
-int runJobFile (const juce::File& jobFile, const juce::String& workDir);
 } // namespace hub::platform

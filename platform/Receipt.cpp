@@ -27,7 +27,7 @@ juce::File Receipt::vst3File() const
 
 juce::String Receipt::decisionVersion() const
 {
-    return source == Source::registryFolderFile ? juce::String() : version;
+    return version;
 }
 
 bool Receipt::operator== (const Receipt& other) const

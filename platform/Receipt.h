@@ -10,10 +10,7 @@ struct Receipt
     /** Where a receipt came from; this system only has receipt files. */
     enum class Source
     {
-        file,
-        machineRegistry,
-        userRegistry,
-        registryFolderFile
+        file
     };
 
     Source source = Source::file;

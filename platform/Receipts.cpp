@@ -139,21 +139,12 @@ std::optional<Receipt> parseText (const juce::String& text,
     receipt.version = json[keys.version].toString().trim();
     receipt.installedAt = json[keys.installedAt].toString();
 
-    if (source == Receipt::Source::file || source == Receipt::Source::machineRegistry)
-    {
-        const auto uninstall = json[keys.uninstall].toString();
-        if (uninstall.isNotEmpty())
-            if (const auto file = security::absoluteFile (uninstall); file != juce::File() && isInsideOneOf (file, allowedRoots))
-                receipt.uninstaller = file;
-    }
+    const auto uninstall = json[keys.uninstall].toString();
+    if (uninstall.isNotEmpty())
+        if (const auto file = security::absoluteFile (uninstall); file != juce::File() && isInsideOneOf (file, allowedRoots))
+            receipt.uninstaller = file;
 
-    if (source == Receipt::Source::registryFolderFile)
-    {
-        // Such a receipt is rebuilt from a folder name, so its version has to prove itself.
-        if (! security::isValidVersion (receipt.version))
-            return std::nullopt;
-    }
-    else if (auto* components = json[keys.components].getDynamicObject())
+    if (auto* components = json[keys.components].getDynamicObject())
     {
         for (const auto& member : components->getProperties())
         {

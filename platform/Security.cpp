@@ -463,16 +463,4 @@ bool isAllowedMacUninstallPath (const juce::String& path, const juce::String& pr
     const auto name = lettersAndDigits (bytesOf (productName));
     return name.size() >= 3 && contains (base, name);
 }
-
-juce::String validateWorkDirName (const juce::String& name)
-{
-    constexpr std::string_view prefix = "VandrellAudioManager-";
-    const auto bytes = bytesOf (name);
-
-    const bool acceptable = bytes.size() == prefix.size() + 32
-                            && startsWith (bytes, prefix)
-                            && containsOnly (bytes.substr (prefix.size()), lowerHexDigits);
-
-    return acceptable ? juce::String() : juce::String ("bad_workdir");
-}
 } // namespace hub::security

@@ -108,7 +108,4 @@ bool isAllowedMacUninstallPath (const juce::String& path);
     only, lower case) contains the product code's or, with 3 or more of them, the product
     name's letters and digits. */
 bool isAllowedMacUninstallPath (const juce::String& path, const juce::String& productCode, const juce::String& productName);
-
-/** Answers the empty text for an acceptable privileged work-folder name, else "bad_workdir". */
-juce::String validateWorkDirName (const juce::String& name);
 } // namespace hub::security

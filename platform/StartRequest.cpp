@@ -2,6 +2,8 @@
 
 #include "platform/Security.h"
 
+#include <algorithm>
+
 namespace hub::security
 {
 namespace
@@ -17,7 +19,7 @@ bool isPrivileged (const juce::String& argument)
 }
 } // namespace
 
-StartRequest parseCommandLine (const juce::StringArray& rawArguments, bool isElevated)
+StartRequest parseCommandLine (const juce::StringArray& rawArguments)
 {
     // Arguments come from anybody who can start the program; the framework's text functions
     // overrun their buffers on ill-formed UTF-8, so every argument is made well-formed first.
@@ -26,35 +28,10 @@ StartRequest parseCommandLine (const juce::StringArray& rawArguments, bool isEle
         arguments.add (wellFormed (argument));
 
     StartRequest request;
-    bool linkSeen = false;
-    bool privilegedSeen = false;
 
-    for (const auto& argument : arguments)
-    {
-        if (isLink (argument))
-            linkSeen = true;
-        else if (isPrivileged (argument))
-            privilegedSeen = true;
-    }
-
-    if (arguments.size() == 4 && arguments[0] == "--run-installers" && arguments[2] == "--workdir" && ! linkSeen)
-    {
-        if (isElevated && arguments[1].isNotEmpty() && validateWorkDirName (arguments[3]).isEmpty())
-        {
-            request.mode = StartRequest::runInstallers;
-            request.jobFile = arguments[1];
-            request.workDir = arguments[3];
-        }
-        else
-        {
-            request.mode = StartRequest::refused;
-        }
-        return request;
-    }
-
-    // A privileged word anywhere refuses the start, even next to a link: a crafted link must
-    // never smuggle a job start past the exact form above.
-    if (privilegedSeen)
+    // A privileged word in any argument but a link refuses the start, even next to a link:
+    // every job runs through the administrator prompt, never through a start of this program.
+    if (std::any_of (arguments.begin(), arguments.end(), [] (const auto& a) { return ! isLink (a) && isPrivileged (a); }))
     {
         request.mode = StartRequest::refused;
         return request;

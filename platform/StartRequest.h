@@ -9,15 +9,12 @@ struct StartRequest
 {
     enum Mode : int32_t
     {
-        launch = 0,        ///< an ordinary start; `background` may be true
-        openLink = 1,      ///< an ordinary start carrying a vandrell:// link
-        runInstallers = 2, ///< an accepted privileged job start (only when elevated)
-        refused = 4        ///< job or test arguments that are malformed or not permitted
+        launch = 0,   ///< an ordinary start; `background` may be true
+        openLink = 1, ///< an ordinary start carrying a vandrell:// link
+        refused = 4   ///< job or test arguments: a job never starts through the command line here
     };
 
     Mode mode = launch;
-    juce::String jobFile;
-    juce::String workDir;
     juce::String link;
     bool background = false;
 };
@@ -27,7 +24,7 @@ constexpr int maximumCommandLineBytes = 64 * 1024;
 
 /** Builds the start request for a list of arguments (without the program's own name). A link
     longer than maximumCommandLineBytes is not taken: the start is an ordinary one. */
-StartRequest parseCommandLine (const juce::StringArray& arguments, bool isElevated);
+StartRequest parseCommandLine (const juce::StringArray& arguments);
 
 /** Splits a command-line text into arguments; double quotes keep blanks inside one argument. */
 juce::StringArray splitCommandLine (const juce::String& text);

@@ -19,9 +19,6 @@ public:
     /** Moves the caret; shown steadily at first while its field has the focus, else hidden. */
     void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
 
-    /** True while it blinks. */
-    bool isBlinking() const noexcept { return blinking.isStarted(); }
-
     /** How long it stays on, and off, in a blink. */
     static constexpr int blinkMs = 380;
 

@@ -100,9 +100,6 @@ public:
     /** The height above the grid: 168 with chips, 128 without. */
     int headerHeight() const;
 
-    /** The mode the page was made with. */
-    Mode getMode() const noexcept { return mode; }
-
     /** The key of the selected chip. */
     const juce::String& getFilter() const noexcept { return filter; }
 

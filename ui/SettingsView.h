@@ -53,12 +53,6 @@ public:
     /** "Version 1.0.0 · up to date", or naming the newer version on offer. */
     juce::String versionLine() const;
 
-    /** The folder dialog of the last chooseFolder, if any. */
-    juce::FileChooser* folderDialog() const noexcept { return chooser.get(); }
-
-    /** The save dialog of the last chooseReportFile, if any. */
-    juce::FileChooser* reportDialog() const noexcept { return reportChooser.get(); }
-
     /** @internal */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     /** @internal */

@@ -130,22 +130,6 @@ TEST (ReceiptParse, APathLongerThanTheSystemOpensNeverBecomesAFile)
     }
 }
 
-TEST (ReceiptParse, RegistryFolderReceiptNeedsValidVersionAndHasNoComponents)
-{
-    using S = Receipt::Source;
-    const auto text = R"({"product":"pro-amp","version":"1.0 beta","components":{"vst3":"/a.vst3"}})";
-    EXPECT_FALSE (hub::receipts::parseText (text, {}, S::registryFolderFile).has_value());
-
-    const auto ok = hub::receipts::parseText (R"({"product":"pro-amp","version":"1.0","uninstall":"/u",
-        "components":{"vst3":"/a.vst3"}})",
-                                              {},
-                                              S::registryFolderFile);
-    ASSERT_TRUE (ok.has_value());
-    EXPECT_EQ (ok->components.size(), 0);
-    EXPECT_EQ (ok->uninstaller, juce::File());
-    EXPECT_EQ (ok->decisionVersion(), "");
-}
-
 //==============================================================================
 class ReceiptFolders : public ::testing::Test
 {

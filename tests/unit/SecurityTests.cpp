@@ -412,22 +412,6 @@ TEST (Security, uninstallPathsForAProduct)
         EXPECT_EQ (isAllowedMacUninstallPath (c.path, c.code, c.name), c.expected) << c.path << " / " << c.code << " / " << c.name;
 }
 
-TEST (Security, workFolderNames)
-{
-    const juce::String good = "VandrellAudioManager-" + juce::String::repeatedString ("0123456789abcdef", 2);
-
-    EXPECT_EQ (validateWorkDirName (good), juce::String());
-
-    for (const auto& bad : { good.toUpperCase(),
-                             good.dropLastCharacters (1),
-                             good + "0",
-                             good + "\n",
-                             good.replace ("Vandrell", "vandrell"),
-                             "../" + good.substring (3),
-                             juce::String() })
-        EXPECT_EQ (validateWorkDirName (bad), "bad_workdir") << bad;
-}
-
 TEST (Security, sessionTokens)
 {
     EXPECT_TRUE (isSessionToken ("vas_abc"));

@@ -14,11 +14,9 @@ struct StartCase
 {
     const char* name;
     juce::StringArray arguments;
-    bool elevated;
     StartRequest::Mode mode;
     bool background;
     juce::String link;
-    juce::String jobFile;
 };
 
 void PrintTo (const StartCase& c, std::ostream* os)
@@ -33,32 +31,31 @@ class StartRequestTable : public ::testing::TestWithParam<StartCase>
 TEST_P (StartRequestTable, ParsesArguments)
 {
     const auto& c = GetParam();
-    const auto request = parseCommandLine (c.arguments, c.elevated);
+    const auto request = parseCommandLine (c.arguments);
     EXPECT_EQ (request.mode, c.mode);
     EXPECT_EQ (request.background, c.background);
     EXPECT_EQ (request.link, c.link);
-    EXPECT_EQ (request.jobFile, c.jobFile);
 }
 
 const StartCase startCases[] = {
-    { "none", {}, false, StartRequest::launch, false, {}, {} },
-    { "background", { "--background" }, false, StartRequest::launch, true, {}, {} },
-    { "backgroundWithAnother", { "--background", "--verbose" }, false, StartRequest::launch, false, {}, {} },
-    { "otherSingle", { "--background " }, false, StartRequest::launch, false, {}, {} },
-    { "link", { "vandrell://product/one" }, false, StartRequest::openLink, false, "vandrell://product/one", {} },
-    { "upperCaseLinkWithBlanks", { "  VANDRELL://Product/One \t" }, false, StartRequest::openLink, false, "VANDRELL://Product/One", {} },
-    { "linkAmongSeveral", { "vandrell://product/one", "--background" }, false, StartRequest::launch, false, {}, {} },
-    { "jobElevated", { "--run-installers", "/tmp/job.json", "--workdir", goodWorkDir }, true, StartRequest::runInstallers, false, {}, "/tmp/job.json" },
-    { "jobNotElevated", { "--run-installers", "/tmp/job.json", "--workdir", goodWorkDir }, false, StartRequest::refused, false, {}, {} },
-    { "jobEmptyFile", { "--run-installers", "", "--workdir", goodWorkDir }, true, StartRequest::refused, false, {}, {} },
-    { "jobBadWorkDir", { "--run-installers", "/tmp/job.json", "--workdir", "VandrellAudioManager-../../etc" }, true, StartRequest::refused, false, {}, {} },
-    { "jobUpperHexWorkDir", { "--run-installers", "/tmp/job.json", "--workdir", goodWorkDir.toUpperCase() }, true, StartRequest::refused, false, {}, {} },
-    { "jobFormWithLink", { "--run-installers", "vandrell://x", "--workdir", goodWorkDir }, true, StartRequest::refused, false, {}, {} },
-    { "jobWrongOrder", { "--workdir", goodWorkDir, "--run-installers", "/tmp/job.json" }, true, StartRequest::refused, false, {}, {} },
-    { "runInstallersAlone", { "--run-installers" }, true, StartRequest::refused, false, {}, {} },
-    { "e2eInsideText", { "x--e2e-mode" }, false, StartRequest::refused, false, {}, {} },
-    { "privilegedBesideLink", { "vandrell://product/one", "--run-installers=1" }, false, StartRequest::refused, false, {}, {} },
-    { "privilegedInsideLinkIsALink", { "vandrell://x?--e2e" }, false, StartRequest::openLink, false, "vandrell://x?--e2e", {} },
+    { "none", {}, StartRequest::launch, false, {} },
+    { "background", { "--background" }, StartRequest::launch, true, {} },
+    { "backgroundWithAnother", { "--background", "--verbose" }, StartRequest::launch, false, {} },
+    { "otherSingle", { "--background " }, StartRequest::launch, false, {} },
+    { "link", { "vandrell://product/one" }, StartRequest::openLink, false, "vandrell://product/one" },
+    { "upperCaseLinkWithBlanks", { "  VANDRELL://Product/One \t" }, StartRequest::openLink, false, "VANDRELL://Product/One" },
+    { "linkAmongSeveral", { "vandrell://product/one", "--background" }, StartRequest::launch, false, {} },
+    // A job never starts through the command line: its exact form is refused like any other.
+    { "jobForm", { "--run-installers", "/tmp/job.json", "--workdir", goodWorkDir }, StartRequest::refused, false, {} },
+    { "jobEmptyFile", { "--run-installers", "", "--workdir", goodWorkDir }, StartRequest::refused, false, {} },
+    { "jobBadWorkDir", { "--run-installers", "/tmp/job.json", "--workdir", "VandrellAudioManager-../../etc" }, StartRequest::refused, false, {} },
+    { "jobUpperHexWorkDir", { "--run-installers", "/tmp/job.json", "--workdir", goodWorkDir.toUpperCase() }, StartRequest::refused, false, {} },
+    { "jobFormWithLink", { "--run-installers", "vandrell://x", "--workdir", goodWorkDir }, StartRequest::refused, false, {} },
+    { "jobWrongOrder", { "--workdir", goodWorkDir, "--run-installers", "/tmp/job.json" }, StartRequest::refused, false, {} },
+    { "runInstallersAlone", { "--run-installers" }, StartRequest::refused, false, {} },
+    { "e2eInsideText", { "x--e2e-mode" }, StartRequest::refused, false, {} },
+    { "privilegedBesideLink", { "vandrell://product/one", "--run-installers=1" }, StartRequest::refused, false, {} },
+    { "privilegedInsideLinkIsALink", { "vandrell://x?--e2e" }, StartRequest::openLink, false, "vandrell://x?--e2e" },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, StartRequestTable, ::testing::ValuesIn (startCases), [] (const auto& info)
@@ -71,11 +68,11 @@ TEST (StartRequest, ALinkLongerThanAHandOverIsNotTaken)
         return "vandrell://open/" + juce::String::repeatedString ("a", bytes - 16);
     };
 
-    const auto longest = parseCommandLine ({ linkOf (hub::security::maximumCommandLineBytes) }, false);
+    const auto longest = parseCommandLine ({ linkOf (hub::security::maximumCommandLineBytes) });
     EXPECT_EQ (longest.mode, StartRequest::openLink);
     EXPECT_EQ (longest.link.getNumBytesAsUTF8(), (size_t) hub::security::maximumCommandLineBytes);
 
-    const auto tooLong = parseCommandLine ({ linkOf (70 * 1024) }, false);
+    const auto tooLong = parseCommandLine ({ linkOf (70 * 1024) });
     EXPECT_EQ (tooLong.mode, StartRequest::launch);
     EXPECT_TRUE (tooLong.link.isEmpty());
     EXPECT_FALSE (tooLong.background);
