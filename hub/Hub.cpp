@@ -2,6 +2,7 @@
 
 #include "config/Config.h"
 #include "hub/Download.h"
+#include "hub/JobThread.h"
 #include "hub/ReceiptScan.h"
 #include "hub/Texts.h"
 #include "platform/Digest.h"
@@ -53,7 +54,10 @@ Hub::Hub (std::unique_ptr<SessionStore> store)
 Hub::~Hub()
 {
     stopTimer();
+    finishJobsAtQuit();
     alive->store (false);
+    job.reset();
+    hubUpdateJob.reset();
     // A scan stops between two files; a result it already posted finds the token down.
     receiptScan.reset();
     downloads.clear();

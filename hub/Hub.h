@@ -20,6 +20,7 @@
 
 namespace hub
 {
+class JobThread;
 class ReceiptScan;
 
 /** The one model object: account, catalog, installed state, tasks and notices.
@@ -62,8 +63,14 @@ public:
     /** The same, with the session kept in another store (tests pass fakes). */
     explicit Hub (std::unique_ptr<SessionStore> sessionStore);
 
-    /** Stops the timer and all background work, waiting briefly for the server client. */
+    /** Stops the timer and all background work, waiting briefly for the server client. A
+        job or the manager's own update still running gets up to quitJobWaitMs to report;
+        what a job reports then is recorded, and what root does later shows in the next
+        start's receipt scan. */
     ~Hub() override;
+
+    /** How long a quit waits for a running job's report. */
+    static constexpr int quitJobWaitMs = 3000;
 
     //==========================================================================
     // Accessors
@@ -422,6 +429,17 @@ private:
 
     std::optional<double> lastRequestAt;
     OneShot settleTimer;
+
+    /** Records an installed product's digest, and removes its installer unless it is kept. */
+    void recordInstalled (const juce::String& code, const Task& task);
+
+    /** At quit: waits for a running job and the manager's update up to quitJobWaitMs in
+        all, and records what the job reported in that time. */
+    void finishJobsAtQuit();
+
+    std::unique_ptr<JobThread> job;
+    juce::StringArray jobOwners;
+    std::unique_ptr<JobThread> hubUpdateJob;
 
     std::unique_ptr<ReceiptScan> receiptScan;
     bool receiptScanRunning = false;

@@ -1,4 +1,5 @@
 #include "hub/Hub.h"
+#include "hub/JobThread.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "platform/Receipts.h"
@@ -146,24 +147,67 @@ void Hub::maybeRunJob()
     applyRefusals();
 
     // The job thread gets copies only; whatever it reports is applied on the message thread.
-    juce::Thread::launch (
-        [runner = jobRunner, items, owners, hub = this, token = alive]
+    const auto progress = [hub = this, token = alive, owners] (int index)
+    {
+        juce::MessageManager::callAsync ([hub, token, owners, index]
+                                         {
+                                             if (token->load())
+                                                 hub->jobProgress (owners, index); });
+    };
+
+    jobOwners = owners;
+    job = std::make_unique<JobThread> (
+        "Hub job",
+        [runner = jobRunner, items, progress]
+        { return runner (items, progress); },
+        [hub = this, token = alive, owners] (const platform::JobResult& result)
         {
-            const auto progress = [hub, token, owners] (int index)
-            {
-                juce::MessageManager::callAsync ([hub, token, owners, index]
-                                                 {
-                                                     if (token->load())
-                                                         hub->jobProgress (owners, index); });
-            };
-
-            const auto result = runner (items, progress);
-
             juce::MessageManager::callAsync ([hub, token, owners, result]
                                              {
-                                                 if (token->load())
-                                                     hub->jobFinished (owners, result.codes, result.started, result.error); });
+                                                 if (! token->load())
+                                                     return;
+                                                 hub->job.reset();
+                                                 hub->jobOwners.clear();
+                                                 hub->jobFinished (owners, result.codes, result.started, result.error); });
         });
+}
+
+void Hub::recordInstalled (const juce::String& code, const Task& task)
+{
+    hubInstalls[code] = task.sha256;
+
+    if (! settings.keepInstallers)
+        task.file.deleteFile();
+}
+
+void Hub::finishJobsAtQuit()
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + quitJobWaitMs;
+    const auto left = [deadline]
+    { return (int) juce::jmax (0.0, deadline - juce::Time::getMillisecondCounterHiRes()); };
+
+    if (job != nullptr)
+    {
+        const auto result = job->waitForResult (left());
+
+        if (! result.has_value())
+            juce::Logger::writeToLog ("A job was still running at quit; the next start reads what it did from the receipts");
+        else if (result->started)
+        {
+            for (int i = 0; i < jobOwners.size() && i < result->codes.size(); ++i)
+                if (const auto it = tasks.find (jobOwners[i]); it != tasks.end() && result->codes[i] == 0 && ! it->second.uninstall)
+                {
+                    recordInstalled (jobOwners[i], it->second);
+                    juce::Logger::writeToLog (it->second.product + " " + it->second.version + " was installed as the manager quit");
+                }
+
+            saveHubInstalls();
+        }
+    }
+
+    // The update reports nothing to keep; it only gets its time to end.
+    if (hubUpdateJob != nullptr && ! hubUpdateJob->waitForResult (left()).has_value())
+        juce::Logger::writeToLog ("The manager's update was still running at quit");
 }
 
 bool Hub::isBatchSettling() const
@@ -260,11 +304,7 @@ void Hub::jobFinished (const juce::StringArray& owners, const juce::Array<int32_
             continue;
         }
 
-        hubInstalls[code] = task.sha256;
-
-        if (! settings.keepInstallers)
-            task.file.deleteFile();
-
+        recordInstalled (code, task);
         notify ("{0} {1} is installed.", { p.has_value() ? p->name : code, task.version }, false);
         installedSomething = true;
     }

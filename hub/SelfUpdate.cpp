@@ -1,4 +1,5 @@
 #include "hub/Hub.h"
+#include "hub/JobThread.h"
 #include "hub/Texts.h"
 
 namespace hub
@@ -60,15 +61,18 @@ void Hub::startHubUpdate (const juce::String& code)
     sendChangeMessage();
 
     // Its own thread and its own prompt: the product queue neither waits for it nor holds it.
-    juce::Thread::launch (
-        [runner = jobRunner, item, code, startedAt = task.startedAt, hub = this, token = alive]
+    hubUpdateJob = std::make_unique<JobThread> (
+        "Hub update job",
+        [runner = jobRunner, item]
+        { return runner ({ item }, {}); },
+        [hub = this, token = alive, code, startedAt = task.startedAt] (const platform::JobResult& result)
         {
-            const auto result = runner ({ item }, {});
-
             juce::MessageManager::callAsync ([hub, token, code, startedAt, result]
                                              {
-                                                 if (token->load())
-                                                     hub->hubUpdateFinished (code, startedAt, result); });
+                                                 if (! token->load())
+                                                     return;
+                                                 hub->hubUpdateJob.reset();
+                                                 hub->hubUpdateFinished (code, startedAt, result); });
         });
 }
 

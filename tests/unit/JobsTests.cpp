@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using hub::Task;
 using vandrell::test::PipelineFixture;
 
@@ -480,4 +484,105 @@ TEST (Jobs, LaunchOpensTheApplicationOfTheReceipt)
     f.launchWorks = false;
     f.hub.launch ("alpha");
     EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! Alpha could not be started." }));
+}
+
+namespace
+{
+/** Runners that hold their jobs, as the administrator prompt does, until the gate opens. They
+    share nothing with the Hub, as the real runner shares nothing. */
+struct Gate
+{
+    hub::platform::JobResult run (const juce::Array<hub::platform::JobItem>& items)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        ++entered;
+        changed.notify_all();
+        changed.wait (guard, [this] { return opened; });
+        ++returned;
+        changed.notify_all();
+
+        hub::platform::JobResult result { true, {}, {} };
+        result.codes.insertMultiple (0, 0, items.size());
+        return result;
+    }
+
+    void open()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        opened = true;
+        changed.notify_all();
+    }
+
+    bool waitUntil (const int& count, int wanted)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        return changed.wait_for (guard, std::chrono::seconds (20), [&] { return count >= wanted; });
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+    int entered = 0;
+    int returned = 0;
+};
+} // namespace
+
+TEST (Jobs, AQuitDuringAJobAndTheManagersUpdateRecordsWhatComesInTimeAndLeavesNoThreadBehind)
+{
+    for (const bool inTime : { true, false })
+    {
+        SCOPED_TRACE (inTime ? "the job reports soon after the quit" : "the job outlasts the quit");
+        vandrell::test::TempHome home;
+        const auto gate = std::make_shared<Gate>();
+
+        {
+            auto hub = std::make_unique<hub::Hub> (std::make_unique<vandrell::test::FakeSessionStore>());
+            hub->jobRunner = [gate] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress&)
+            { return gate->run (items); };
+
+            hub::Product product;
+            product.code = "alpha";
+            product.name = "Alpha";
+            product.release = hub::Release();
+            product.release->version = "1.2.0";
+            hub->products.add (product);
+
+            for (const auto& [code, update] : { std::pair<const char*, bool> { "alpha", false }, { "vandrell-audio-manager", true } })
+            {
+                Task task;
+                task.product = code;
+                task.version = "1.2.0";
+                task.sha256 = juce::String::repeatedString ("ab", 32);
+                task.file = home.path().getChildFile (juce::String (code) + ".pkg");
+                task.hubUpdate = update;
+                task.state = Task::ready;
+                hub->tasks[code] = task;
+            }
+
+            hub->maybeRunJob();
+            hub->startHubUpdate ("vandrell-audio-manager");
+            ASSERT_TRUE (gate->waitUntil (gate->entered, 2)) << "both jobs are at their prompt";
+
+            std::thread answer;
+            if (inTime)
+                answer = std::thread ([gate]
+                                      {
+                                          juce::Thread::sleep (300);
+                                          gate->open();
+                                      });
+
+            hub.reset();
+
+            if (answer.joinable())
+                answer.join();
+        }
+
+        // A job that outlasted the quit ends later on its own; its report finds nobody.
+        gate->open();
+        ASSERT_TRUE (gate->waitUntil (gate->returned, 2));
+        vandrell::test::pumpFor (200);
+
+        const hub::Hub next (std::make_unique<vandrell::test::FakeSessionStore>());
+        EXPECT_EQ (next.hubInstalls.count ("alpha"), inTime ? 1u : 0u);
+    }
 }
