@@ -1,5 +1,6 @@
 #include "hub/Hub.h"
 #include "hub/JobThread.h"
+#include "hub/TaskBuilders.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "platform/Receipts.h"
@@ -69,14 +70,7 @@ void Hub::maybeRunJob()
 
         if (! task.uninstall)
         {
-            platform::JobItem item;
-            item.product = code;
-            item.file = task.file;
-            item.sha256 = task.sha256;
-            item.size = task.size;
-            item.version = task.version;
-            item.signature = task.signature;
-            item.signatureKid = task.signatureKid;
+            auto item = installItem (code, task);
             item.vandrellFolder = settings.vandrellFolderOrDefault();
             item.vst3Folder = settings.vst3FolderOrDefault();
             item.standardVst3 = settings.usesStandardVst3Folder();
@@ -351,11 +345,8 @@ void Hub::uninstall (const juce::String& code)
     // An uninstall ends any thought of finishing an earlier download of the product.
     forgetPartial (code);
 
-    Task task;
-    task.product = code;
+    auto task = newTask (code, Task::ready);
     task.uninstall = true;
-    task.state = Task::ready;
-    task.startedAt = juce::Time::getMillisecondCounterHiRes();
     tasks[code] = task;
     noteRequest();
     sendChangeMessage();

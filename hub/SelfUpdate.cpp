@@ -1,5 +1,6 @@
 #include "hub/Hub.h"
 #include "hub/JobThread.h"
+#include "hub/TaskBuilders.h"
 #include "hub/Texts.h"
 
 namespace hub
@@ -25,11 +26,8 @@ void Hub::updateHub()
     if (const auto it = tasks.find (hubProductCode); it != tasks.end() && it->second.hubUpdate && it->second.state != Task::failed)
         return;
 
-    Task task;
-    task.product = hubProductCode;
+    auto task = newTask (hubProductCode, Task::queued);
     task.hubUpdate = true;
-    task.state = Task::queued;
-    task.startedAt = juce::Time::getMillisecondCounterHiRes();
     tasks[hubProductCode] = task;
     sendChangeMessage();
 
@@ -46,14 +44,7 @@ void Hub::startHubUpdate (const juce::String& code)
     auto& task = it->second;
     juce::Logger::writeToLog ("Starting the Hub update " + task.version);
 
-    platform::JobItem item;
-    item.product = code;
-    item.file = task.file;
-    item.sha256 = task.sha256;
-    item.size = task.size;
-    item.version = task.version;
-    item.signature = task.signature;
-    item.signatureKid = task.signatureKid;
+    auto item = installItem (code, task);
     item.standardVst3 = true;
     item.hubUpdate = true;
 

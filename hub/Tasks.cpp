@@ -2,6 +2,7 @@
 #include "hub/Download.h"
 #include "hub/Hub.h"
 #include "hub/PartialDownload.h"
+#include "hub/TaskBuilders.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 #include "platform/ReleaseCheck.h"
@@ -38,11 +39,6 @@ bool heldByAnother (const std::map<juce::String, Task>& tasks, const juce::Strin
 
     return false;
 }
-
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 } // namespace
 
 void Hub::install (const juce::String& code)
@@ -55,11 +51,7 @@ void Hub::install (const juce::String& code)
     if (const auto it = tasks.find (code); it != tasks.end() && it->second.state != Task::failed)
         return;
 
-    Task task;
-    task.product = code;
-    task.state = Task::queued;
-    task.startedAt = now();
-    tasks[code] = task;
+    tasks[code] = newTask (code, Task::queued);
     noteRequest();
     sendChangeMessage();
 
