@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 using vandrell::test::MacHost;
@@ -101,10 +103,50 @@ struct RaceTally
 constexpr int raceRuns = 300;
 constexpr double raceTimeLimitMs = 45000.0;
 
-bool raceGoesOn (const RaceTally& tally, double startedAt)
+bool raceGoesOn (const RaceTally& tally, double startedAt, int runs = raceRuns)
 {
-    return tally.runs < raceRuns && juce::Time::getMillisecondCounterHiRes() - startedAt < raceTimeLimitMs;
+    return tally.runs < runs && juce::Time::getMillisecondCounterHiRes() - startedAt < raceTimeLimitMs;
 }
+
+const juce::File rootTemp ("/var/tmp");
+const juce::File rootLock ("/var/tmp/VandrellAudioManager.lock");
+
+/** Root's work folders in its temporary folder. */
+int rootWorkFolders()
+{
+    return rootTemp.getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*");
+}
+
+/** Whether root's last script has gone: its work folder and its lock are removed. */
+bool rootIsIdle()
+{
+    return rootWorkFolders() == 0 && ! rootLock.exists();
+}
+
+/** A package of a product for this test, signed, in a folder of the user's removed at the end. */
+struct SignedPackage final
+{
+    SignedPackage (const juce::String& code, const juce::String& name, const juce::String& version = "1.0.0")
+        : code (code), name (name)
+    {
+        work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-" + code, {}, false);
+        work.createDirectory();
+        package = makePackage (work, { "--code", code, "--version", version, "--name", name, "--app", name + ".app" });
+        item = signedItem (code, version, package);
+    }
+
+    ~SignedPackage()
+    {
+        asAdministrator ("rm -rf '/Applications/" + name + ".app' '" + receiptFolder.getChildFile (code + ".json").getFullPathName() + "'");
+        work.deleteRecursively();
+    }
+
+    bool isInstalled() const { return receiptFolder.getChildFile (code + ".json").existsAsFile(); }
+
+    juce::String code, name;
+    juce::File work, package;
+    hub::platform::JobItem item;
+};
 } // namespace
 
 TEST (RootTrust, NothingOfTheUsersEnvironmentReachesRoot)
@@ -384,4 +426,221 @@ TEST (RootTrust, AReceiptNamedAfterNothingOfItsProductGoesWithItsUninstall)
     EXPECT_FALSE (receipt->file.exists());
     EXPECT_FALSE (receipt->appFile().exists());
     EXPECT_FALSE (f.hub.product (f.code)->receipt.has_value());
+}
+
+TEST (RootTrust, APackageThatKeepsGrowingIsRefusedAtOnce)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    SignedPackage probe ("grow-probe", "Grow Probe");
+    ASSERT_TRUE (probe.package.existsAsFile());
+    ASSERT_TRUE (probe.package.copyFileTo (probe.work.getChildFile ("real")));
+
+    // Put the signed bytes back while root is idle; once root's script shows in its temporary
+    // folder, wait a moment (for its size check) and then append as fast as it goes for as long
+    // as root is busy. Each round's appended bytes are added up in the file "appended".
+    Attacker attacker (
+        "import os, random, time\n"
+        "os.chdir('" + probe.work.getFullPathName() + "')\n"
+        "target = '" + probe.package.getFileName() + "'\n"
+        "real = open('real', 'rb').read()\n"
+        "idle = set(os.listdir('/var/tmp'))\n"
+        "busy = lambda: bool(set(os.listdir('/var/tmp')) - idle)\n"
+        "chunk = os.urandom(1 << 20)\n"
+        "appended = 0\n"
+        "while True:\n"
+        "    with open('next', 'wb') as f: f.write(real)\n"
+        "    os.rename('next', target)\n"
+        "    while not busy(): time.sleep(0.0002)\n"
+        "    time.sleep(random.random() * 0.004)\n"
+        "    with open(target, 'ab') as f:\n"
+        "        while busy() and f.tell() < (8 << 30): f.write(chunk); appended += len(chunk)\n"
+        "    open('appended', 'w').write(str(appended))\n"
+        "    while busy(): time.sleep(0.0005)\n");
+    ASSERT_TRUE (attacker.started);
+
+    // Each job must end well inside this limit; a held root would run into it.
+    constexpr int64_t jobLimitMs = 10000;
+    RaceTally tally;
+    int installed = 0;
+    double longest = 0;
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+
+    while (raceGoesOn (tally, startedAt, 12))
+    {
+        const auto prompts = MacHost::osascriptCalls();
+        const auto jobStart = juce::Time::getMillisecondCounterHiRes();
+        const auto result = hub::platform::runJobWithin ({ probe.item }, {}, jobLimitMs);
+        longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - jobStart);
+        ++tally.runs;
+
+        if (result.error == "timed_out")
+            ++tally.won;
+        else if (result.codes[0] == 0)
+            ++installed;
+        else if (MacHost::osascriptCalls() > prompts)
+            ++tally.raced; // root met a package longer than the signed one and refused it
+    }
+
+    attacker.process.kill();
+    const auto appended = probe.work.getChildFile ("appended").loadFileAsString().getLargeIntValue();
+    std::cout << "growing package: " << tally.describe() << ", installed " << installed << " times, longest job "
+              << juce::roundToInt (longest) << " ms, " << (appended >> 20) << " MB appended in all" << std::endl;
+    EXPECT_EQ (tally.won, 0) << tally.describe();
+    EXPECT_GT (tally.raced, 0) << "the attack never reached root: " << tally.describe();
+
+    // Nothing of root's is left, and the next job runs as it should.
+    EXPECT_TRUE (rootIsIdle());
+    ASSERT_TRUE (probe.work.getChildFile ("real").copyFileTo (probe.package));
+    EXPECT_EQ (hub::platform::runJob ({ probe.item }, {}).codes, juce::Array<int32_t> { 0 });
+    EXPECT_TRUE (probe.isInstalled());
+    EXPECT_TRUE (rootIsIdle());
+}
+
+TEST (RootTrust, RootRefusesAPackageSwappedForOtherBytesOfTheSameSize)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    SignedPackage probe ("same-size-probe", "Same Size Probe");
+    const auto other = makePackage (probe.work, { "--code", "same-size-probe", "--version", "6.6.6", "--name", "Same Size Probe", "--app", "Same Size Probe.app" });
+    ASSERT_EQ (other.getSize(), probe.package.getSize());
+    ASSERT_NE (hub::platform::sha256OfFile (other).sha256, probe.item.sha256);
+
+    // Root waits for a lock held by a process that runs on (the host's first), so the package
+    // can be swapped after the manager's check and before root copies it.
+    asAdministrator ("mkdir '" + rootLock.getFullPathName() + "' && echo 1 > '" + rootLock.getFullPathName() + "/pid'");
+    ASSERT_TRUE (rootLock.isDirectory());
+    const auto prompts = MacHost::osascriptCalls();
+    hub::platform::JobResult result;
+    std::thread job ([&result, &probe]
+                     { result = hub::platform::runJobWithin ({ probe.item }, {}, 30000); });
+
+    const auto asked = pumpUntil ([prompts]
+                                  { return MacHost::osascriptCalls() > prompts; },
+                                  20000);
+    const auto swapped = asked && std::rename (other.getFullPathName().toRawUTF8(), probe.package.getFullPathName().toRawUTF8()) == 0;
+    asAdministrator ("rm -rf '" + rootLock.getFullPathName() + "'");
+    job.join();
+
+    ASSERT_TRUE (swapped);
+    EXPECT_FALSE (result.error == "timed_out");
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 });
+    EXPECT_TRUE (MacHost::installerCalls().isEmpty()) << MacHost::installerCalls().joinIntoString ("\n");
+    EXPECT_FALSE (probe.isInstalled()) << "root installed bytes that were never signed";
+    EXPECT_TRUE (rootIsIdle());
+}
+
+TEST (RootTrust, RootRemovesOnlyItsOwnLeftWorkFoldersAndTakesOverALockWhoseOwnerIsGone)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    const juce::String hex = "0123456789abcdef0123456789abcdef";
+    const auto left = rootTemp.getChildFile ("VandrellAudioManager-" + hex);
+    const auto elsewhere = juce::File ("/Library/Kept by root");
+
+    // What root keeps: names the rule refuses, a file, a link, and a folder root does not own.
+    const juce::StringArray kept { "VandrellAudioManager-" + hex.substring (1), "VandrellAudioManager-" + hex.toUpperCase(),
+                                   "VandrellAudioManager-" + hex + "0", "VandrellAudioManager-" + hex.replace ("0", "g"),
+                                   "VandrellAudioManager-", "vandrellaudiomanager-" + hex };
+    juce::String prepare = "mkdir -p '" + left.getFullPathName() + "/inside' '" + elsewhere.getFullPathName() + "' && echo 1 > '"
+                           + rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "e")).getFullPathName() + "' && ln -s '"
+                           + elsewhere.getFullPathName() + "' '" + rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "d")).getFullPathName() + "'";
+
+    for (const auto& name : kept)
+        prepare << " && mkdir '" << rootTemp.getChildFile (name).getFullPathName() << "'";
+
+    // A lock left by a script that is gone.
+    prepare << " && mkdir '" << rootLock.getFullPathName() << "' && echo 999999 > '" << rootLock.getFullPathName() << "/pid'";
+    asAdministrator (prepare);
+    const auto usersOwn = rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "c"));
+    ASSERT_TRUE (usersOwn.createDirectory());
+    ASSERT_TRUE (left.isDirectory() && rootLock.isDirectory());
+
+    hub::platform::JobItem removal;
+    removal.product = "gone-app";
+    removal.productName = "Gone App";
+    removal.file = juce::File ("/Applications/Gone App.app");
+    removal.uninstall = true;
+    const auto result = hub::platform::runJobWithin ({ removal }, {}, 20000);
+
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { 0 }) << result.error;
+    EXPECT_FALSE (left.exists());
+    EXPECT_FALSE (rootLock.exists());
+
+    for (const auto& name : kept)
+        EXPECT_TRUE (rootTemp.getChildFile (name).isDirectory()) << name;
+
+    EXPECT_TRUE (rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "e")).existsAsFile());
+    EXPECT_TRUE (rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "d")).isSymbolicLink());
+    EXPECT_TRUE (elsewhere.isDirectory());
+    EXPECT_TRUE (usersOwn.isDirectory());
+
+    juce::String tidy = "rm -rf '" + elsewhere.getFullPathName() + "'";
+
+    for (const auto& name : kept)
+        tidy << " '" << rootTemp.getChildFile (name).getFullPathName() << "'";
+
+    for (const auto* c : { "e", "d" })
+        tidy << " '" << rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", c)).getFullPathName() << "'";
+
+    asAdministrator (tidy);
+    usersOwn.deleteRecursively();
+}
+
+TEST (RootTrust, AStoppedRootScriptStopsItsInstallerAndCleansUpEvenWhenItOutlivesItsRunner)
+{
+    SKIP_UNLESS_THE_USER();
+
+    // "run": the runner's request to stop reaches root's script; "outlive": it does not, as
+    // may happen on macOS, and root's own watchdog ends it at the same limit.
+    for (const auto* mode : { "run", "outlive" })
+    {
+        MacHost::usePrivateControlFolder();
+        MacHost::setOsascriptMode (mode);
+        MacHost::setInstallerMode ("hang");
+        SignedPackage probe ("hang-probe", "Hang Probe");
+
+        const auto result = hub::platform::runJobWithin ({ probe.item }, {}, 3000);
+        EXPECT_EQ (result.error, "timed_out") << mode;
+        EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 }) << mode;
+
+        const auto ended = pumpUntil ([]
+                                      { return MacHost::installerCalls().size() >= 2 && rootIsIdle(); },
+                                      20000);
+        EXPECT_TRUE (ended) << mode << ": root's script still runs: " << MacHost::installerCalls().joinIntoString (", ");
+        const auto calls = MacHost::installerCalls();
+        ASSERT_EQ (calls.size(), 2) << mode << ": " << calls.joinIntoString (", ");
+        EXPECT_TRUE (calls[0].startsWith ("hung " + rootTemp.getFullPathName() + "/VandrellAudioManager-")) << mode << ": " << calls[0];
+        EXPECT_EQ (calls[1], "stopped" + calls[0].fromFirstOccurrenceOf ("hung", false, false)) << mode;
+        MacHost::clearOsascriptMode();
+    }
+}
+
+TEST (RootTrust, AJobWaitsForARootScriptThatOutlivedItsRunner)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    MacHost::setOsascriptMode ("outlive");
+    MacHost::setInstallerMode ("hang");
+    SignedPackage first ("first-probe", "First Probe");
+    SignedPackage second ("second-probe", "Second Probe");
+
+    // The first job is stopped at its limit, but root's script runs on until its own limit.
+    const auto stopped = hub::platform::runJobWithin ({ first.item }, {}, 4000);
+    EXPECT_EQ (stopped.error, "timed_out");
+    ASSERT_EQ (MacHost::installerCalls().size(), 1);
+    EXPECT_TRUE (rootLock.isDirectory()) << "root's first script was not running any more";
+
+    MacHost::setInstallerMode ("run");
+    const auto result = hub::platform::runJobWithin ({ second.item }, {}, 30000);
+
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { 0 }) << result.error;
+    EXPECT_TRUE (second.isInstalled());
+    const auto calls = MacHost::installerCalls();
+    ASSERT_EQ (calls.size(), 3) << calls.joinIntoString ("\n");
+    EXPECT_TRUE (calls[0].startsWith ("hung "));
+    EXPECT_TRUE (calls[1].startsWith ("stopped ")) << "the second job ran beside the first: " << calls.joinIntoString (", ");
+    EXPECT_EQ (calls[2], "installed Second Probe");
+    EXPECT_TRUE (rootIsIdle());
+    MacHost::clearOsascriptMode();
 }

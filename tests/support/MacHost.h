@@ -56,8 +56,8 @@ struct MacHost final
 
     /** How the osascript stand-in answers: "run" (the default: it runs the script),
         "cancel" (the user cancelled the prompt), "fail" (the prompt could not authorise),
-        "killed" (the runner dies of a signal before the prompt) or "hang" (the prompt is
-        never answered). */
+        "killed" (the runner dies of a signal before the prompt), "hang" (the prompt is
+        never answered) or "outlive" (it runs the script, which outlives a killed runner). */
     static void setOsascriptMode (const juce::String& mode)
     {
         controlFolder().getChildFile ("osascript-mode").replaceWithText (mode);
@@ -67,6 +67,13 @@ struct MacHost final
     static void clearOsascriptMode()
     {
         controlFolder().getChildFile ("osascript-mode").deleteFile();
+    }
+
+    /** How the installer stand-in answers: "run" (the default: it installs) or "hang" (it
+        never finishes, until a TERM ends it). */
+    static void setInstallerMode (const juce::String& mode)
+    {
+        controlFolder().getChildFile ("installer-mode").replaceWithText (mode);
     }
 
     /** How the stand-in shapes the script's output: "plain" (the default: output and exit
@@ -101,7 +108,8 @@ struct MacHost final
         return quoted.substring (1, quoted.length() - 1).replace ("'\\''", "'");
     }
 
-    /** The lines the installer stand-in recorded: "installed NAME" or "failed FILE". */
+    /** The lines the installer stand-in recorded: "installed NAME", "failed FILE", "hung FILE"
+        or "stopped FILE". */
     static juce::StringArray installerCalls()
     {
         return recordedLines ("installer-calls");
