@@ -126,13 +126,13 @@ bool rootIsIdle()
 /** A package of a product for this test, signed, in a folder of the user's removed at the end. */
 struct SignedPackage final
 {
-    SignedPackage (const juce::String& code, const juce::String& name, const juce::String& version = "1.0.0")
+    SignedPackage (const juce::String& code, const juce::String& name, int64_t padding = 0)
         : code (code), name (name)
     {
         work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-" + code, {}, false);
         work.createDirectory();
-        package = makePackage (work, { "--code", code, "--version", version, "--name", name, "--app", name + ".app" });
-        item = signedItem (code, version, package);
+        package = makePackage (work, { "--code", code, "--version", "1.0.0", "--name", name, "--app", name + ".app", "--size-padding", juce::String (padding) });
+        item = signedItem (code, "1.0.0", package);
     }
 
     ~SignedPackage()
@@ -432,42 +432,60 @@ TEST (RootTrust, APackageThatKeepsGrowingIsRefusedAtOnce)
 {
     SKIP_UNLESS_THE_USER();
     MacHost::usePrivateControlFolder();
-    SignedPackage probe ("grow-probe", "Grow Probe");
+    // Large enough that copying it takes a while.
+    SignedPackage probe ("grow-probe", "Grow Probe", 64 << 20);
     ASSERT_TRUE (probe.package.existsAsFile());
     ASSERT_TRUE (probe.package.copyFileTo (probe.work.getChildFile ("real")));
 
-    // Put the signed bytes back while root is idle; once root's script shows in its temporary
-    // folder, wait a moment (for its size check) and then append as fast as it goes for as long
-    // as root is busy. Each round's appended bytes are added up in the file "appended".
+    // Put the signed bytes back while root is idle. Once root's script shows in its temporary
+    // folder, wait for the package to be opened (root's copy: its size check opens nothing) and
+    // append as fast as it goes for as long as the script runs. Every open is read at once, or
+    // the system would fold root's open into the manager's. The bytes appended are added up
+    // in the file "appended".
     Attacker attacker (
-        "import os, random, time\n"
+        "import ctypes, os, select, struct, time\n"
         "os.chdir('" + probe.work.getFullPathName() + "')\n"
         "target = '" + probe.package.getFileName() + "'\n"
         "real = open('real', 'rb').read()\n"
+        "libc = ctypes.CDLL('libc.so.6', use_errno=True)\n"
+        "watch = libc.inotify_init()\n"
+        "libc.inotify_add_watch(watch, b'.', 0x20)\n"
         "idle = set(os.listdir('/var/tmp'))\n"
         "busy = lambda: bool(set(os.listdir('/var/tmp')) - idle)\n"
+        "def opened():\n"
+        "    if not select.select([watch], [], [], 0.0005)[0]: return False\n"
+        "    data, seen, at = os.read(watch, 65536), False, 0\n"
+        "    while at + 16 <= len(data):\n"
+        "        size = struct.unpack_from('iIII', data, at)[3]\n"
+        "        seen = seen or data[at + 16:at + 16 + size].rstrip(b'\\0') == target.encode(); at += 16 + size\n"
+        "    return seen\n"
         "chunk = os.urandom(1 << 20)\n"
         "appended = 0\n"
         "while True:\n"
         "    with open('next', 'wb') as f: f.write(real)\n"
         "    os.rename('next', target)\n"
-        "    while not busy(): time.sleep(0.0002)\n"
-        "    time.sleep(random.random() * 0.004)\n"
+        "    while not busy(): opened()\n"
+        "    while busy() and not opened(): pass\n"
         "    with open(target, 'ab') as f:\n"
         "        while busy() and f.tell() < (8 << 30): f.write(chunk); appended += len(chunk)\n"
         "    open('appended', 'w').write(str(appended))\n"
         "    while busy(): time.sleep(0.0005)\n");
     ASSERT_TRUE (attacker.started);
 
-    // Each job must end well inside this limit; a held root would run into it.
-    constexpr int64_t jobLimitMs = 10000;
+    // Each job must end well inside this limit; a root that copies on to the end of the file
+    // runs into it, as the attacker appends faster than root copies (up to 8 GB a round).
+    constexpr int64_t jobLimitMs = 5000;
     RaceTally tally;
     int installed = 0;
     double longest = 0;
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
 
-    while (raceGoesOn (tally, startedAt, 12))
+    while (raceGoesOn (tally, startedAt, 8))
     {
+        // The attacker puts the signed bytes back after each run.
+        pumpUntil ([&probe]
+                   { return probe.package.getSize() == probe.item.size; },
+                   5000);
         const auto prompts = MacHost::osascriptCalls();
         const auto jobStart = juce::Time::getMillisecondCounterHiRes();
         const auto result = hub::platform::runJobWithin ({ probe.item }, {}, jobLimitMs);
@@ -485,7 +503,8 @@ TEST (RootTrust, APackageThatKeepsGrowingIsRefusedAtOnce)
     attacker.process.kill();
     const auto appended = probe.work.getChildFile ("appended").loadFileAsString().getLargeIntValue();
     std::cout << "growing package: " << tally.describe() << ", installed " << installed << " times, longest job "
-              << juce::roundToInt (longest) << " ms, " << (appended >> 20) << " MB appended in all" << std::endl;
+              << juce::roundToInt (longest) << " ms, " << (appended >> 20) << " MB appended in all, "
+              << asAdministrator ("/usr/bin/du -sk /var/tmp | /usr/bin/cut -f1").trim() << " KB left in root's temporary folder" << std::endl;
     EXPECT_EQ (tally.won, 0) << tally.describe();
     EXPECT_GT (tally.raced, 0) << "the attack never reached root: " << tally.describe();
 

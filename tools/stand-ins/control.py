@@ -65,9 +65,10 @@ def folder():
     return SHARED if os.path.isdir(SHARED) else None
 
 
-def append(name, text):
-    """Adds text to a record file of the control folder, never through a link."""
-    where = folder()
+def append(name, text, where=None):
+    """Adds text to a record file of the control folder (or of `where`, a folder() answered
+    before), never through a link."""
+    where = where or folder()
     if where is None:
         return
     fd = os.open(os.path.join(where, name), os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_NOFOLLOW, 0o666)
