@@ -12,19 +12,9 @@ e2e_start_app
 e2e_wait_window
 e2e_wait_request '"catalog'
 
-# Wide enough for three columns: the library's viewport is the content width less the
-# 248-pixel sidebar, and its grid is 10 narrower; cards start 32 in, 6 apart, 168 down.
-e2e_resize 1600 820
-e2e_wait "the new size" bash -c "xwininfo -id $window | grep -q 'Width: 1600'"
-grid=$((1600 - 248 - 10))
-columns=$(((grid - 58) / 322))
-[ "$columns" -ge 3 ] || e2e_fail "only $columns columns"
-card_w=$(((grid - 6 * columns - 58) / columns))
-card_h=$(((card_w - 16) * 54 / 100 + 202))
-primary() { e2e_click $((248 + 32 + (card_w + 6) * $1 + 26 + 50)) $((168 + card_h - 42)); }
-
+e2e_library_wide
 for card in 0 1 2; do
-    primary "$card"
+    e2e_card_primary "$card"
     sleep 0.5
 done
 

@@ -18,15 +18,10 @@ for language in en pl; do
     e2e_wait_window
     e2e_wait_request '"catalog'
 
-    # Three columns, as in library-batch.sh: Aurora, Tidewater and Loom side by side.
-    e2e_resize 1600 820
-    e2e_wait "the new size" bash -c "xwininfo -id $window | grep -q 'Width: 1600'"
-    grid=$((1600 - 248 - 10))
-    columns=$(((grid - 58) / 322))
-    card_w=$(((grid - 6 * columns - 58) / columns))
-    card_h=$(((card_w - 16) * 54 / 100 + 202))
+    # Aurora, Tidewater and Loom side by side.
+    e2e_library_wide
     for card in 0 1 2; do
-        e2e_click $((248 + 32 + (card_w + 6) * card + 26 + 50)) $((168 + card_h - 42))
+        e2e_card_primary "$card"
     done
     e2e_wait "three transfers" bash -c "[ \$(find '$HOME/Library/Caches' -name '*.part' | wc -l) = 3 ]"
 

@@ -294,6 +294,24 @@ e2e_key() { xdotool key --delay 40 "$@"; }
 # Resizes the main window's content to WIDTH HEIGHT through the window manager.
 e2e_resize() { xdotool windowsize --sync "${window:?no window}" "$1" "$2" 2>/dev/null || xdotool windowsize "$window" "$1" "$2"; }
 
+# Makes the window 1600 wide, so that the library shows three cards or more in its first
+# row, and sets card_w and card_h from the library's grid (LibraryView::gridFor: the
+# viewport is the content less the 248-pixel sidebar, its grid 10 narrower; cards start 32
+# in, 6 apart, 168 down).
+e2e_library_wide()
+{
+    e2e_resize 1600 820
+    e2e_wait "the new size" bash -c "xwininfo -id $window | grep -q 'Width: 1600'"
+    local grid=$((1600 - 248 - 10)) columns
+    columns=$(((grid - 58) / 322))
+    [ "$columns" -ge 3 ] || e2e_fail "only $columns columns"
+    card_w=$(((grid - 6 * columns - 58) / columns))
+    card_h=$(((card_w - 16) * 54 / 100 + 202))
+}
+
+# Clicks the primary button of card N (0 = first) of the first row, after e2e_library_wide.
+e2e_card_primary() { e2e_click $((248 + 32 + (card_w + 6) * $1 + 26 + 50)) $((168 + card_h - 42)); }
+
 #-------------------------------------------------------------------------------------------
 # The menu-bar icon: a window the tray took in at the top right of the screen.
 
