@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Resident memory of the manager's window on the library page of 300 products without
-# pictures, scrolled once to the end, against the bare window, both shown side by side
-# (bench/library.sh measures what the pictures add). The end of the scroll is kept in
-# BUILD/bench-memory.png for a look.
+# Resident memory of the manager's window on the library page of 300 products, scrolled once
+# to the end, against the bare window, both shown side by side: without pictures, then with a
+# picture of its own for every product (fetched from the server as their cards come into
+# view). The ends of the scrolls are kept in BUILD/bench-memory.png and
+# BUILD/bench-memory-pictures.png for a look.
 #   bench/memory.sh [BUILD_FOLDER]     (default: build/)
 set -euo pipefail
 
@@ -18,9 +19,10 @@ fi
 source "$root/bench/lib/manager.sh"
 trap 'kill $(jobs -p) 2> /dev/null || true; bench_stop_server' EXIT
 
-# Starts both shown, scrolls the manager's library to its end and back, prints both.
+# Starts both shown, scrolls the manager's library to its end, keeps a screenshot in SHOT.
 measure()
 {
+    local shot=$1
     rm -f "$bench_log"
     "$bench_app" > /dev/null 2>&1 &
     local app=$!
@@ -31,15 +33,24 @@ measure()
     window=$(xdotool search --onlyvisible --name '^Vandrell Audio Manager$' | head -n 1)
     xdotool mousemove --window "$window" 700 500
     xdotool click --repeat 2000 --delay 2 5 # the wheel, down to the end
+    if [ "${2:-}" = pictures ]; then
+        bench_wait "the pictures at the end" grep -qs "bench-299.png" "$bench_server_state/nginx/access.jsonl"
+    fi
     sleep 3
-    import -window root "$build/bench-memory.png" 2> /dev/null || true
+    import -window root "$shot" 2> /dev/null || true
     app_kib=$(bench_rss_kib "$app") bare_kib=$(bench_rss_kib "$bare")
     kill "$app" "$bare"
     wait "$app" "$bare" 2> /dev/null || true
 }
 
 bench_prepare_library 300 no-pictures
-measure
-awk -v a="$app_kib" -v b="$bare_kib" 'BEGIN { printf "memory without pictures, manager / bare window: %.2fx (%.0f MiB against %.0f MiB)\n", a / b, a / 1024, b / 1024 }'
+measure "$build/bench-memory.png"
+awk -v a="$app_kib" -v b="$bare_kib" 'BEGIN { printf "memory without pictures, manager / bare window: %.2fx (%.1f MiB against %.1f MiB)\n", a / b, a / 1024, b / 1024 }'
+echo "load: $(uptime)"
+bench_stop_server
+
+bench_prepare_library 300
+measure "$build/bench-memory-pictures.png" pictures
+awk -v a="$app_kib" -v b="$bare_kib" 'BEGIN { printf "memory with 300 distinct pictures, manager / bare window: %.2fx (%.1f MiB against %.1f MiB)\n", a / b, a / 1024, b / 1024 }'
 bench_stop_server
 echo "load: $(uptime)"

@@ -186,6 +186,9 @@ juce::Image ImageCache::get (const juce::String& url, juce::Point<int> place)
         else
         {
             queued->second = { juce::jmax (queued->second.x, p.x), juce::jmax (queued->second.y, p.y) };
+            // Asked for again: it is on the screen now, before those scrolled past.
+            pendingUrls.removeString (url);
+            pendingUrls.add (url);
         }
     };
 
@@ -278,9 +281,11 @@ void ImageCache::run()
         juce::Point<int> place;
         {
             const juce::ScopedLock guard (lock);
+            // The newest ask first: the cards on the screen ask last, those scrolled past
+            // before them.
             if (! pendingUrls.isEmpty())
             {
-                url = pendingUrls[0];
+                url = pendingUrls[pendingUrls.size() - 1];
                 place = pendingPlaces[url];
             }
         }

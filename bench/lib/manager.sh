@@ -10,16 +10,32 @@ bench_cache="$HOME/Library/Application Support/Vandrell Audio/Manager/library.js
 bench_server_state="$MAC_HOST_STATE/server"
 
 # The demo catalog grown to COUNT products by copies of its own (new codes, the same
-# releases and pictures), in FOLDER; with "no-pictures" the copies name no picture; with
-# "few-releases" only the originals keep theirs (the server checks every package it offers
-# before it answers, which for thousands takes longer than it is given to start).
+# releases), in FOLDER; every copy has a picture of its own (960 x 600, as the originals),
+# made here; with "no-pictures" no product names a picture; with "few-releases" only the
+# originals keep their releases (the server checks every package it offers before it
+# answers, which for thousands takes longer than it is given to start).
 bench_make_catalog()
 {
     local count=$1 folder=$2 options=${3:-}
     cp -r "$root/.cache/demo-catalog" "$folder"
     python3 - "$folder/catalog.json" "$count" "$options" << 'PY'
-import copy, json, sys
+import copy, json, os, struct, sys, zlib
 path, count, options = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(",")
+
+def picture(name, i):
+    """A 960 x 600 PNG of its own for product i: bands of colours from its number."""
+    width, height = 960, 600
+    rows = []
+    for band in range(6):
+        r, g, b = (i * 37 + band * 71) % 256, (i * 91 + band * 23) % 256, (i * 53 + band * 151) % 256
+        row = b"\0" + bytes((r, g, b)) * width
+        rows.append(row * (height // 6))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 1)) + chunk(b"IEND", b"")
+    with open(os.path.join(os.path.dirname(path), "pictures", name), "wb") as out:
+        out.write(png)
 catalog = json.load(open(path))
 originals = [p for p in catalog["products"] if p.get("status") != "hidden"]
 products = []
@@ -30,6 +46,9 @@ for i in range(count):
         p["name"] = "%s %d" % (p["name"], i)
     if "no-pictures" in options:
         p.pop("picture", None)
+    elif i >= len(originals):
+        p["picture"] = "bench-%d.png" % i
+        picture(p["picture"], i)
     if "few-releases" in options and i >= len(originals):
         p.pop("releases", None)
     products.append(p)
@@ -61,6 +80,7 @@ bench_cached()
 bench_prepare_library()
 {
     local count=$1 options=${2:-}
+    rm -f "$bench_cache" # a library of an earlier catalog would pass for this one
     bench_make_catalog "$count" "$MAC_HOST_STATE/catalog" "$options"
     "$root/scripts/server" start --state "$bench_server_state" --fixtures "$MAC_HOST_STATE/catalog" --build "$build" > /dev/null
     "$build/bin/e2e-sign-in" "$bench_server_state/mail.jsonl" bench@example.test

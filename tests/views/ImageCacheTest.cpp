@@ -323,3 +323,23 @@ TEST (ImageCache, KeepsTheMostRecentlyAskedForWithinItsBoundAndBringsBackTheRest
     EXPECT_NEAR (image.getPixelAt (100, 100).getRed(), 2, 3);
     EXPECT_EQ (f.source->timesAsked (urlOf (2)), 1);
 }
+
+TEST (ImageCache, TheNewestAskIsFetchedFirst)
+{
+    // A scroll asks for every card it passes; the ones on the screen at its end ask last.
+    CacheFixture f;
+    f.source->holding = true;
+    f.cache->get (f.red);
+    ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (f.red) == 1; }, 5000));
+    f.cache->get (f.large);
+    f.cache->get (f.garbage);
+    f.cache->get (f.missing);
+    f.cache->get (f.large); // asked again: on the screen again
+    f.source->holding = false;
+    ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (f.missing) == 1; }, 5000));
+    const std::lock_guard<std::mutex> guard (f.source->lock);
+    juce::StringArray expected;
+    for (const auto* url : { &f.red, &f.large, &f.missing, &f.garbage })
+        expected.add (*url);
+    EXPECT_EQ (f.source->asked, expected);
+}
