@@ -34,7 +34,8 @@ measure()
     xdotool mousemove --window "$window" 700 500
     xdotool click --repeat 2000 --delay 2 5 # the wheel, down to the end
     if [ "${2:-}" = pictures ]; then
-        bench_wait "the pictures at the end" grep -qs "bench-299.png" "$bench_server_state/nginx/access.jsonl"
+        bench_wait "the pictures at the end" grep -qs "bench-299.png" "$bench_server_state/nginx/access.jsonl" \
+            || { echo "pictures asked for: $(grep -c /pictures/ "$bench_server_state/nginx/access.jsonl")"; return 1; }
     fi
     sleep 3
     import -window root "$shot" 2> /dev/null || true

@@ -17,6 +17,7 @@ bench_server_state="$MAC_HOST_STATE/server"
 bench_make_catalog()
 {
     local count=$1 folder=$2 options=${3:-}
+    rm -rf "$folder" # else the copy lands inside an earlier one
     cp -r "$root/.cache/demo-catalog" "$folder"
     python3 - "$folder/catalog.json" "$count" "$options" << 'PY'
 import copy, json, os, struct, sys, zlib
