@@ -109,19 +109,30 @@ void HubWindow::activeWindowStatusChanged()
     if (isActiveWindow())
     {
         hub.setWindowVisible (true);
-        // An active window always has a control with the focus, so typing and Tab work at
-        // once; after the framework has given the focus to the window itself.
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<hub::ui::MainComponent> (main)]
-                                         {
-                                             if (safe != nullptr && safe->isShowing())
-                                                 safe->focusFirstControl(); });
+        focusContent();
     }
+}
+
+void HubWindow::focusGained (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusGained (cause);
+    // The framework gives the focus to the window itself when it has no control to give it
+    // back to; the window hands it on, so typing and Tab work at once.
+    focusContent();
+}
+
+void HubWindow::focusContent()
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<hub::ui::MainComponent> (main)]
+                                     {
+                                         if (safe != nullptr && safe->isShowing())
+                                             safe->focusFirstControl(); });
 }
 
 bool HubWindow::keyPressed (const juce::KeyPress& key)
 {
     // The focus is on the window itself only when nothing inside could take it yet.
-    if (key.isKeyCode (juce::KeyPress::tabKey) && main != nullptr)
+    if (key.isKeyCode (juce::KeyPress::tabKey) && main != nullptr && ! main->hasKeyboardFocus (true))
     {
         main->focusFirstControl();
         return true;

@@ -34,6 +34,8 @@ public:
     /** @internal */
     bool keyPressed (const juce::KeyPress& key) override;
     /** @internal */
+    void focusGained (FocusChangeType cause) override;
+    /** @internal */
     void moved() override;
 
 private:
@@ -42,6 +44,10 @@ private:
 
     hub::Hub& hub;
     hub::ui::MainComponent* main = nullptr;
+
+    /** Gives the keyboard focus to the first control of what the window shows, unless a
+        control inside has it already. */
+    void focusContent();
     bool everShown = false;
     /** Where the window was asked to open, until its next show has been checked against it. */
     std::optional<juce::Rectangle<int>> askedPlace;

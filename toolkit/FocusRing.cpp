@@ -74,6 +74,18 @@ void FocusRingButton::focusLost (FocusChangeType cause)
 {
     focusRing.focusLost (*this);
     juce::Button::focusLost (cause);
+
+    // Disabled while it had the focus (an Install button while its download runs): the
+    // framework drops the focus altogether, so give it to the control that Tab would reach
+    // from here.
+    if (! isEnabled())
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<juce::Component> (this)]
+                                         {
+                                             if (self == nullptr || ! self->isShowing() || juce::Component::getCurrentlyFocusedComponent() != nullptr)
+                                                 return;
+                                             if (auto traverser = self->createKeyboardFocusTraverser())
+                                                 if (auto* next = traverser->getNextComponent (self))
+                                                     next->grabKeyboardFocus(); });
 }
 
 bool FocusRingButton::keyPressed (const juce::KeyPress& key)

@@ -32,12 +32,14 @@ bool isCovered (const juce::Component& c, const juce::Array<juce::Component*>& s
     return false;
 }
 
-void collect (juce::Component& parent, std::vector<juce::Component*>& out)
+/** The stops under parent; from, when given, counts as one even while disabled, so that the
+    stop after a control that was just disabled can be found from its place. */
+void collect (juce::Component& parent, std::vector<juce::Component*>& out, const juce::Component* from = nullptr)
 {
     const auto& children = parent.getChildren();
     std::vector<juce::Component*> shown;
     for (auto* c : children)
-        if (c->isVisible() && c->isEnabled() && c->getBounds().intersects (parent.getLocalBounds()) && ! isCovered (*c, children))
+        if (c->isVisible() && (c->isEnabled() || c == from) && c->getBounds().intersects (parent.getLocalBounds()) && ! isCovered (*c, children))
             shown.push_back (c);
 
     sortInReadingOrder (shown);
@@ -49,10 +51,10 @@ void collect (juce::Component& parent, std::vector<juce::Component*>& out)
             out.push_back (c);
             continue;
         }
-        if (isStop (*c))
+        if (isStop (*c) || c == from)
             out.push_back (c);
         if (! c->isKeyboardFocusContainer())
-            collect (*c, out);
+            collect (*c, out, from);
     }
 }
 
@@ -149,7 +151,8 @@ juce::Component* ReadingOrderTraverser::step (juce::Component* current, bool for
         here = sequence;
     }
 
-    const auto entries = readingOrder (*root);
+    std::vector<juce::Component*> entries;
+    collect (*root, entries, here);
     const auto n = (int) entries.size();
     if (n == 0)
         return nullptr;

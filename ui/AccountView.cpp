@@ -17,6 +17,8 @@ AccountView::AccountView (hub::Hub& h, OpenDialog dialog)
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false);
+    // The page's controls take the focus; a focused viewport shows nothing where the keyboard is.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setScrollBarThickness (scrollbarThickness);
     addAndMakeVisible (viewport);
 

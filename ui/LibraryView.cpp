@@ -53,6 +53,8 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
     viewport.onMove = [this] { placeCards(); };
     viewport.setViewedComponent (&grid, false);
     viewport.setScrollBarsShown (true, false);
+    // The page's controls take the focus; a focused viewport shows nothing where the keyboard is.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setScrollBarThickness (10);
     spinner.setInterceptsMouseClicks (false, false);
 
@@ -402,12 +404,14 @@ ProductCard* LibraryView::cardAt (int index)
 
 juce::Component* LibraryView::Grid::stepFocus (juce::Component* current, bool forwards)
 {
-    const auto stops = [] (ProductCard& card)
+    // The current stop counts even when it was just disabled (an Install button whose
+    // download starts), so the focus moves on to the next button of its own card.
+    const auto stops = [current] (ProductCard& card)
     {
         std::vector<juce::Component*> list;
         for (auto* c : { static_cast<juce::Component*> (&card), static_cast<juce::Component*> (&card.primaryButton),
                          static_cast<juce::Component*> (&card.secondaryButton) })
-            if (c->isVisible() && c->isEnabled() && c->getWantsKeyboardFocus() && ! c->getBounds().isEmpty())
+            if ((c->isVisible() && c->isEnabled() && c->getWantsKeyboardFocus() && ! c->getBounds().isEmpty()) || c == current)
                 list.push_back (c);
         return list;
     };

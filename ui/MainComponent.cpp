@@ -99,6 +99,8 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 void MainComponent::refreshFromHub()
 {
     const auto in = signedIn();
+    // Signing in takes the sign-in screen, and the focus in it, away: it goes to the sidebar.
+    const auto focusSidebar = in && signIn != nullptr && signIn->hasKeyboardFocus (true);
 
     if (in)
         signIn.reset();
@@ -118,6 +120,8 @@ void MainComponent::refreshFromHub()
     // A question asked for the session has no answer once it has ended.
     if (! in && dialog.isOpen())
         dialog.close();
+    if (focusSidebar && navigation.isShowing())
+        navigation.grabKeyboardFocus();
 
     showHubUpdate (updateButton, hub, tr ("Update"));
     updateButton.setVisible (in && hub.hubUpdateVersion().isNotEmpty());

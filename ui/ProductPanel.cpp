@@ -18,6 +18,8 @@ ProductPanel::ProductPanel (Hub& h, ImageCache& pictures, std::function<void()> 
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false);
+    // The page's controls take the focus; a focused viewport shows nothing where the keyboard is.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setScrollBarThickness (scrollBarThickness);
     addAndMakeVisible (viewport);
 

@@ -65,6 +65,8 @@ SettingsView::SettingsView (hub::Hub& h)
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false);
+    // The page's controls take the focus; a focused viewport shows nothing where the keyboard is.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setScrollBarThickness (scrollbarThickness);
     addAndMakeVisible (viewport);
 

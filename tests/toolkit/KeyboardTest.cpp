@@ -281,3 +281,17 @@ TEST (ReadingOrder, FocusOnAControlOutOfViewScrollsItIn)
     ui::scrollIntoView (high);
     EXPECT_EQ (viewport.getViewPositionY(), 8) << "a control in view stays where it is";
 }
+
+TEST (ReadingOrder, TabFromAControlJustDisabledGoesOnFromItsPlace)
+{
+    Named root ("root", { 0, 0, 400, 100 }, false);
+    root.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    Named first ("first", { 0, 0, 50, 40 }), install ("install", { 100, 0, 50, 40 }), details ("details", { 200, 0, 50, 40 });
+    for (auto* c : { &first, &install, &details })
+        root.addAndMakeVisible (c);
+    install.setEnabled (false);
+    ui::ReadingOrderTraverser traverser;
+    EXPECT_EQ (traverser.getNextComponent (&install), &details);
+    EXPECT_EQ (traverser.getPreviousComponent (&install), &first);
+    EXPECT_EQ (traverser.getNextComponent (&first), &details) << "a disabled control is no stop";
+}

@@ -142,6 +142,10 @@ TEST_F (KeyboardOrderTest, TheDrawerAndTheDialogHoldTheirOwnStops)
     ASSERT_TRUE (vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 3000));
     EXPECT_EQ (tabOrder (main), "Pages, Close, Install") << "nothing of the page under the drawer";
 
+    main.showProduct ("alpha");
+    ASSERT_TRUE (vandrell::test::pumpUntil ([this] { return ! main.getPanel().isMoving(); }, 3000));
+    EXPECT_EQ (tabOrder (main), "Pages, Close, Uninstall");
+
     bool signedOut = false;
     main.ask ("Sign out?", "x", { { "Sign out", vandrell::ui::HubButton::Style::secondary, [&signedOut]
                                     { signedOut = true; } } });
