@@ -1,5 +1,7 @@
-// The manager's download of an installer against `curl -o` of the same address, in one run
-// with the rounds of the two interleaved, so both see the same server, cache and load.
+// The manager's download of an installer against `curl -o` of the same address, and against
+// the transfer alone (`curl -o /dev/null`: no file written), in one run with the rounds of the
+// three interleaved, so all see the same server, cache and load. The manager against the
+// transfer alone is what hashing and writing cost.
 //
 //   bench_download URL SIZE SHA256 SIGNATURE [ROUNDS]      (bench/download.sh serves a 1 GiB file)
 //
@@ -85,13 +87,15 @@ struct Round
     double lastWrite = 0; // start to the last byte on disk, ms
 };
 
-double curlRound (const juce::String& url, const juce::File& target)
+/** curl -o target (or /dev/null), in ms. */
+double curlRound (const juce::String& url, const juce::String& target)
 {
-    target.deleteFile();
+    if (target != "/dev/null")
+        juce::File (target).deleteFile();
     const auto start = now();
     juce::ChildProcess curl;
 
-    if (! curl.start (juce::StringArray { "curl", "-sS", "-o", target.getFullPathName(), url }, 0))
+    if (! curl.start (juce::StringArray { "curl", "-sS", "-o", target, url }, 0))
         return -1;
 
     curl.waitForProcessToFinish (-1);
@@ -238,32 +242,35 @@ int main (int argc, char** argv)
         task.file = folder.getChildFile (task.fileName);
         const auto curlTarget = folder.getChildFile ("Bench curl.pkg");
 
-        std::vector<double> curlMs, ourMs, tailShare;
+        std::vector<double> curlMs, aloneMs, ourMs, tailShare;
         int64_t readAfter = 0;
 
         for (int i = 0; i < rounds; ++i)
         {
             // Each side starts with the other's data on the disk, not still being written out.
             ::sync();
-            const auto c = curlRound (url, curlTarget);
+            const auto c = curlRound (url, curlTarget.getFullPathName());
             ::sync();
+            const auto alone = curlRound (url, "/dev/null");
             const auto m = managerRound (hub, task);
 
-            if (c <= 0 || m.total <= 0)
+            if (c <= 0 || alone <= 0 || m.total <= 0)
             {
-                std::fprintf (stderr, "round %d failed (curl %.0f ms, manager %.0f ms)\n", i + 1, c, m.total);
+                std::fprintf (stderr, "round %d failed (curl %.0f ms, transfer alone %.0f ms, manager %.0f ms)\n", i + 1, c, alone, m.total);
                 status = 1;
                 break;
             }
 
-            std::printf ("round %d: curl -o %.0f ms, manager %.0f ms (last byte in at %.0f ms, on disk at %.0f ms, ready at %.0f ms)\n",
+            std::printf ("round %d: curl -o %.0f ms, curl -o /dev/null %.0f ms, manager %.0f ms (last byte in at %.0f ms, on disk at %.0f ms, ready at %.0f ms)\n",
                          i + 1,
                          c,
+                         alone,
                          m.total,
                          m.transfer,
                          m.lastWrite,
                          m.total);
             curlMs.push_back (c);
+            aloneMs.push_back (alone);
             ourMs.push_back (m.total);
             tailShare.push_back (m.tail / m.transfer);
             readAfter = std::max (readAfter, m.readAfterLastByte);
@@ -284,7 +291,9 @@ int main (int argc, char** argv)
             std::printf ("\nmedian of %d rounds, %.0f MB:\n", rounds, mb);
             std::printf ("  curl -o:  %.0f ms, %.0f MB/s\n", median (curlMs), mb / median (curlMs) * 1000.0);
             std::printf ("  manager:  %.0f ms, %.0f MB/s\n", median (ourMs), mb / median (ourMs) * 1000.0);
+            std::printf ("  curl -o /dev/null (the transfer alone):  %.0f ms, %.0f MB/s\n", median (aloneMs), mb / median (aloneMs) * 1000.0);
             std::printf ("  throughput ratio (manager / curl -o): %.3f\n", median (curlMs) / median (ourMs));
+            std::printf ("  throughput ratio (manager / the transfer alone): %.3f\n", median (aloneMs) / median (ourMs));
             std::printf ("  last byte to ready / transfer time: %.4f (%.2f %%)\n", median (tailShare), median (tailShare) * 100.0);
             std::printf ("  bytes read from files between the last byte and ready, at most: %lld\n", (long long) readAfter);
         }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A 1 GiB download by the manager against `curl -o` of the same address, side by side in one
-# run against the reference site's nginx inside tools/mac-host; prints both ratios: throughput
-# (manager / curl) and the time from the last byte to the task's "ready" against the transfer.
+# A 1 GiB download by the manager against `curl -o` of the same address and against the
+# transfer alone (`curl -o /dev/null`), side by side in one run against the reference site's
+# nginx inside tools/mac-host; prints the ratios: throughput (manager / curl -o, manager /
+# the transfer alone) and the time from the last byte to the task's "ready" against the
+# transfer.
 #   bench/download.sh [BUILD_FOLDER] [ROUNDS]     (default: build/, 5 rounds)
 set -euo pipefail
 
