@@ -29,16 +29,6 @@ juce::String stateName (Task::State state)
     return "unknown";
 }
 
-juce::String sourceName (Receipt::Source source)
-{
-    switch (source)
-    {
-        case Receipt::Source::file: return "receipt file";
-    }
-
-    return "unknown";
-}
-
 juce::String taskLine (const Task& task)
 {
     juce::String line = (task.uninstall ? "uninstall, " : task.hubUpdate ? "manager update, " : "install, ") + stateName (task.state);
@@ -168,7 +158,7 @@ juce::String supportReport (const Hub& hub, const ReportFacts& facts)
     for (const auto& p : hub.products)
     {
         r << p.code << " (" << p.name << "): ";
-        r << (p.receipt.has_value() ? "installed " + p.receipt->version + " from " + sourceName (p.receipt->source) : juce::String ("not installed"));
+        r << (p.receipt.has_value() ? "installed " + p.receipt->version + " (receipt " + p.receipt->file.getFullPathName() + ")" : juce::String ("not installed"));
         if (p.release.has_value())
             r << ", offered " << p.release->version;
         else

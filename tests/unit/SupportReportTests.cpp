@@ -24,6 +24,7 @@ struct Reported
         hub::Receipt receipt;
         receipt.product = "verb";
         receipt.version = "1.4.0";
+        receipt.file = juce::File ("/Library/Application Support/Vandrell Audio/Receipts/verb.json");
         installed.receipt = receipt;
 
         f.addProduct ("synth", "Synth", "3.1.0");
@@ -73,7 +74,7 @@ TEST (SupportReport, HoldsWhatSupportNeedsAndNoSecret)
         "Downloads: " + r.f.hub.settings.installersFolder().getFullPathName() + " (",
         "bytes free)",
         "\"launch_at_login\"",
-        "verb (Verb): installed 1.4.0 from receipt file, offered 2.0.0",
+        "verb (Verb): installed 1.4.0 (receipt /Library/Application Support/Vandrell Audio/Receipts/verb.json), offered 2.0.0",
         "synth (Synth): not installed, offered 3.1.0; task: install, failed, version 3.1.0: The download was interrupted.",
         "drums (Drums): not installed, coming soon",
         "catalog: network",
