@@ -108,6 +108,36 @@ bool raceGoesOn (const RaceTally& tally, double startedAt, int runs = raceRuns)
     return tally.runs < runs && juce::Time::getMillisecondCounterHiRes() - startedAt < raceTimeLimitMs;
 }
 
+/** Runs an install job again and again while an attack on its package goes on, each within
+    `limitMs`, after `beforeEach`. A run held to the limit is one the attack won; a run that
+    reached the prompt and failed is one where root met the attack and refused it. */
+RaceTally raceTheJob (const hub::platform::JobItem& item, int64_t limitMs, int runs, int& installed, double& longestMs, const std::function<void()>& beforeEach = {})
+{
+    RaceTally tally;
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+
+    while (raceGoesOn (tally, startedAt, runs))
+    {
+        if (beforeEach != nullptr)
+            beforeEach();
+
+        const auto prompts = MacHost::osascriptCalls();
+        const auto jobStart = juce::Time::getMillisecondCounterHiRes();
+        const auto result = hub::platform::runJobWithin ({ item }, {}, limitMs);
+        longestMs = juce::jmax (longestMs, juce::Time::getMillisecondCounterHiRes() - jobStart);
+        ++tally.runs;
+
+        if (result.error == "timed_out")
+            ++tally.won;
+        else if (result.codes[0] == 0)
+            ++installed;
+        else if (MacHost::osascriptCalls() > prompts)
+            ++tally.raced;
+    }
+
+    return tally;
+}
+
 const juce::File rootTemp ("/var/tmp");
 const juce::File rootLock ("/var/tmp/VandrellAudioManager.lock");
 
@@ -295,25 +325,11 @@ TEST (RootTrust, APipeSwappedInForThePackageNeverHoldsRoot)
         "        pass\n");
     ASSERT_TRUE (attacker.started);
 
-    // Each job must end well inside this limit; a held root would run into it.
-    constexpr int64_t jobLimitMs = 20000;
-    RaceTally tally;
+    // Each job must end well inside this limit; a held root would run into it. A race that got
+    // in is a package the manager passed and root refused, having met the pipe.
     int installed = 0;
-    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
-
-    while (raceGoesOn (tally, startedAt))
-    {
-        const auto prompts = MacHost::osascriptCalls();
-        const auto result = hub::platform::runJobWithin ({ item }, {}, jobLimitMs);
-        ++tally.runs;
-
-        if (result.error == "timed_out")
-            ++tally.won;
-        else if (result.codes[0] == 0)
-            ++installed;
-        else if (MacHost::osascriptCalls() > prompts)
-            ++tally.raced; // the manager passed the package, root met the pipe and refused it
-    }
+    double longest = 0;
+    const auto tally = raceTheJob (item, 20000, raceRuns, installed, longest);
 
     attacker.process.kill();
     std::cout << "pipe swap: " << tally.describe() << ", installed " << installed << " times" << std::endl;
@@ -473,32 +489,15 @@ TEST (RootTrust, APackageThatKeepsGrowingIsRefusedAtOnce)
     ASSERT_TRUE (attacker.started);
 
     // Each job must end well inside this limit; a root that copies on to the end of the file
-    // runs into it, as the attacker appends faster than root copies (up to 8 GB a round).
-    constexpr int64_t jobLimitMs = 5000;
-    RaceTally tally;
+    // runs into it, as the attacker appends faster than root copies (up to 8 GB a round). A
+    // race that got in is a package longer than the signed one, met by root and refused. The
+    // attacker puts the signed bytes back after each run.
     int installed = 0;
     double longest = 0;
-    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
-
-    while (raceGoesOn (tally, startedAt, 8))
-    {
-        // The attacker puts the signed bytes back after each run.
-        pumpUntil ([&probe]
-                   { return probe.package.getSize() == probe.item.size; },
-                   5000);
-        const auto prompts = MacHost::osascriptCalls();
-        const auto jobStart = juce::Time::getMillisecondCounterHiRes();
-        const auto result = hub::platform::runJobWithin ({ probe.item }, {}, jobLimitMs);
-        longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - jobStart);
-        ++tally.runs;
-
-        if (result.error == "timed_out")
-            ++tally.won;
-        else if (result.codes[0] == 0)
-            ++installed;
-        else if (MacHost::osascriptCalls() > prompts)
-            ++tally.raced; // root met a package longer than the signed one and refused it
-    }
+    const auto tally = raceTheJob (probe.item, 5000, 8, installed, longest, [&probe]
+                                   { pumpUntil ([&probe]
+                                                { return probe.package.getSize() == probe.item.size; },
+                                                5000); });
 
     attacker.process.kill();
     const auto appended = probe.work.getChildFile ("appended").loadFileAsString().getLargeIntValue();
