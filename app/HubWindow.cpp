@@ -8,6 +8,8 @@ namespace
 {
 constexpr int minimumWidth = 1000;
 constexpr int minimumHeight = 680;
+constexpr int maximumWidth = 4000;
+constexpr int maximumHeight = 3000;
 
 juce::Rectangle<int> startingPlace()
 {
@@ -32,7 +34,7 @@ HubWindow::HubWindow (hub::Hub& h)
     main = new hub::ui::MainComponent (hub);
     setContentOwned (main, false);
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, 4000, 3000);
+    applySizeLimits();
     askedPlace = startingPlace();
     // Made off the desktop: the first show makes the native window, at this place, and a
     // start in the background never makes one.
@@ -84,12 +86,31 @@ void HubWindow::visibilityChanged()
     everShown = everShown || showing;
     hub.setWindowVisible (showing);
     if (showing)
+    {
         hub::platform::useDarkTitleBar (*this);
+        applySizeLimits();
+    }
+}
+
+void HubWindow::applySizeLimits()
+{
+    // The limits are the content's. On X11 the framework counts the window manager's frame
+    // in them (it takes the frame off before it tells the window manager), so add the frame
+    // once it is known.
+    juce::BorderSize<int> frame;
+    if (auto* peer = getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+    const auto w = frame.getLeftAndRight(), h = frame.getTopAndBottom();
+    if (auto* c = getConstrainer(); c != nullptr && c->getMinimumWidth() == minimumWidth + w && c->getMinimumHeight() == minimumHeight + h)
+        return;
+    setResizeLimits (minimumWidth + w, minimumHeight + h, maximumWidth + w, maximumHeight + h);
 }
 
 void HubWindow::moved()
 {
     juce::DocumentWindow::moved();
+    applySizeLimits();
 
     // A window manager that knows the frame only once the window is mapped may put the frame
     // where the content was asked to go; put the content back there once, now that the

@@ -45,6 +45,9 @@ private:
     hub::Hub& hub;
     hub::ui::MainComponent* main = nullptr;
 
+    /** Sets the size limits of the content, counting the frame where the system does. */
+    void applySizeLimits();
+
     /** Gives the keyboard focus to the first control of what the window shows, unless a
         control inside has it already. */
     void focusContent();

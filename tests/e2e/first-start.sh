@@ -21,12 +21,13 @@ centre_x=$((X + WIDTH / 2)) centre_y=$((Y + HEIGHT / 2))
 grep -q 'Window created' "$log" && grep -A1 'Window created' "$log" | grep -q 'Menu-bar icon created' ||
     e2e_fail "the window and the icon were not created in that order"
 
-# Too small a size stops at the limits, which here count the window manager's frame.
+# Too small a size stops at the limits: the content is never smaller than 1000 x 680, the
+# window manager's frame around it.
 e2e_resize 700 400
 e2e_wait "the window to shrink" bash -c "xwininfo -id $window | grep -q 'Width: [0-9]\{3,4\}$' && ! xwininfo -id $window | grep -q 'Width: 1240'"
 e2e_geometry
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-[ $((WIDTH + left + right)) = 1000 ] && [ $((HEIGHT + top + bottom)) = 680 ] ||
+[ "$WIDTH" = 1000 ] && [ "$HEIGHT" = 680 ] ||
     e2e_fail "the smallest window is ${WIDTH}x$HEIGHT inside a frame of $left,$right,$top,$bottom"
 e2e_shot minimum
 
