@@ -212,6 +212,37 @@ TEST (Install, RootChecksThePackageAgainOnItsOwnCopy)
     EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0);
 }
 
+TEST (Install, AJobStoppedAtItsLimitStopsRootsInstallerAndLeavesNothingBehind)
+{
+    if (! MacHost::isInside())
+        GTEST_SKIP() << "runs the root script in the stand-in host";
+
+    MacHost::usePrivateControlFolder();
+    MacHost::setInstallerMode ("hang");
+    RealRunner f;
+    const auto task = f.verifiedTask ("hang-probe");
+    hub::platform::JobItem item;
+    item.product = task.product;
+    item.version = task.version;
+    item.file = task.file;
+    item.sha256 = task.sha256;
+    item.size = task.size;
+    item.signature = task.signature;
+    item.signatureKid = task.signatureKid;
+
+    // The runner asks root's script to stop, and waits a few seconds for it to clean up.
+    const auto result = hub::platform::runJobWithin ({ item }, {}, 2000);
+
+    EXPECT_EQ (result.error, "timed_out");
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 });
+    const auto calls = MacHost::installerCalls();
+    ASSERT_EQ (calls.size(), 2) << calls.joinIntoString (", ");
+    EXPECT_TRUE (calls[0].startsWith ("hung /var/tmp/VandrellAudioManager-")) << calls[0];
+    EXPECT_EQ (calls[1], "stopped" + calls[0].fromFirstOccurrenceOf ("hung", false, false));
+    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0);
+    EXPECT_FALSE (juce::File ("/var/tmp/VandrellAudioManager.lock").exists());
+}
+
 TEST (Install, WithoutTheRunnerTheJobCannotStart)
 {
     if (juce::File ("/usr/bin/osascript").exists())
