@@ -10,7 +10,13 @@
 
 #include "tools/toolkit-gallery/Sheet.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <vector>
+
+#if JUCE_LINUX
+    #include <unistd.h>
+#endif
 
 using namespace gallery;
 
@@ -48,8 +54,42 @@ bool renderAll (ui::LookAndFeel& lookAndFeel, const juce::File& output, float sc
 }
 } // namespace
 
+namespace
+{
+#if JUCE_LINUX
+/** The sheets need a display (focus, tooltip windows). Started without one, the gallery runs
+    itself again on a private virtual display of its own, which goes when it ends. Returns
+    only when that cannot be done. */
+void runOnPrivateDisplay (int argc, char** argv)
+{
+    const auto* display = std::getenv ("DISPLAY");
+    if ((display != nullptr && *display != 0) || std::getenv ("VANDRELL_GALLERY_PRIVATE_DISPLAY") != nullptr)
+        return;
+
+    setenv ("VANDRELL_GALLERY_PRIVATE_DISPLAY", "1", 1);
+    // The framework names window-manager atoms without creating them, and a bare X server
+    // knows none: create them first, as a window manager would (-noreset keeps them).
+    static const char* const script =
+        "for atom in WM_PROTOCOLS WM_STATE WM_CHANGE_STATE WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING; do "
+        "xprop -root -f VANDRELL_ATOM 32a -set VANDRELL_ATOM \"$atom\" || exit 1; done; "
+        "xprop -root -remove VANDRELL_ATOM; exec \"$@\"";
+    std::vector<char*> args { const_cast<char*> ("xvfb-run"), const_cast<char*> ("-a"), const_cast<char*> ("-s"),
+                              const_cast<char*> ("-screen 0 1920x1200x24 -nolisten tcp -noreset"),
+                              const_cast<char*> ("sh"), const_cast<char*> ("-c"), const_cast<char*> (script), const_cast<char*> ("sh") };
+    for (int i = 0; i < argc; ++i)
+        args.push_back (argv[i]);
+    args.push_back (nullptr);
+    execvp (args[0], args.data());
+    std::cerr << "toolkit-gallery: no display, and no xvfb-run to make one (packages xvfb, x11-utils)\n";
+}
+#endif
+} // namespace
+
 int main (int argc, char** argv)
 {
+#if JUCE_LINUX
+    runOnPrivateDisplay (argc, argv);
+#endif
     std::vector<float> scales { 1.0f, 2.0f };
     juce::String outputName;
     for (int i = 1; i < argc; ++i)
