@@ -39,8 +39,8 @@ juce::var Account::document() const
     return object ({ { "email", email }, { "name", name }, { "language", language }, { "staff", staff } });
 }
 
-Accounts::Accounts (const juce::var& known, Journal& mailSink, juce::String tokenPrefix)
-    : mail (mailSink), prefix (std::move (tokenPrefix))
+Accounts::Accounts (const juce::var& known, Journal& mailSink, juce::String tokenPrefix, juce::File storeFile)
+    : mail (mailSink), prefix (std::move (tokenPrefix)), store (std::move (storeFile))
 {
     if (const auto* list = known.getArray())
         for (const auto& entry : *list)
@@ -49,6 +49,41 @@ Accounts::Accounts (const juce::var& known, Journal& mailSink, juce::String toke
             if (account.email.isNotEmpty())
                 knownAccounts[account.email] = account;
         }
+
+    load();
+}
+
+void Accounts::save() const
+{
+    if (store == juce::File())
+        return;
+
+    juce::Array<juce::var> accountList, sessionList;
+    for (const auto& [email, account] : accounts)
+        accountList.add (account.document());
+    for (const auto& [token, s] : sessions)
+        sessionList.add (object ({ { "token", token }, { "email", s.email }, { "machine", s.machine }, { "machine_name", s.machineName }, { "os", s.os } }));
+
+    // Written to a temporary file and moved into place: a crash never leaves half a file.
+    store.replaceWithText (juce::JSON::toString (object ({ { "accounts", accountList }, { "sessions", sessionList } }), true) + "\n");
+}
+
+void Accounts::load()
+{
+    if (store == juce::File() || ! store.existsAsFile())
+        return;
+
+    const auto saved = juce::JSON::parse (store.loadFileAsString());
+
+    if (const auto* list = saved["accounts"].getArray())
+        for (const auto& a : *list)
+            if (const auto email = normalise (a["email"]); email.isNotEmpty())
+                accounts[email] = { email, a["name"], a["language"], (bool) a["staff"] };
+
+    if (const auto* list = saved["sessions"].getArray())
+        for (const auto& s : *list)
+            if (const auto token = s["token"].toString(); token.startsWith (prefix) && accounts.count (normalise (s["email"])) > 0)
+                sessions[token] = { normalise (s["email"]), s["machine"], s["machine_name"], s["os"] };
 }
 
 juce::String Accounts::normalise (const juce::String& email)
@@ -130,6 +165,7 @@ Accounts::SignIn Accounts::signIn (const juce::String& email, const juce::String
     session.email = address;
     const auto token = prefix + base64Url (randomBytes (32));
     sessions[token] = session;
+    save();
     return { {}, {}, token, account->second };
 }
 
@@ -152,6 +188,9 @@ std::optional<Account> Accounts::account (const juce::String& email) const
 bool Accounts::signOut (const juce::String& token)
 {
     const std::scoped_lock guard (lock);
-    return sessions.erase (token) > 0;
+    const auto ended = sessions.erase (token) > 0;
+    if (ended)
+        save();
+    return ended;
 }
 } // namespace vandrell::server

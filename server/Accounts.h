@@ -31,7 +31,9 @@ struct Session
     juce::String os;
 };
 
-/** Accounts, sign-in codes, sessions and rate limits, all in memory and safe from any thread.
+/** Accounts, sign-in codes, sessions and rate limits, safe from any thread. Sessions and the
+    accounts they belong to are also kept in a file of the state folder, so they outlive a
+    restart of the server; codes and rate limits live in memory only.
 
     Codes are "mailed" as lines of the mail sink. The clock is passed in (seconds since 1970), so
     tests can move it on through the control file.
@@ -45,8 +47,9 @@ public:
     static constexpr int signInFailuresPerWindow = 5;
     static constexpr juce::int64 signInWindow = 15 * 60;
 
-    /** known: the accounts fixture, an array of {"email", "name", "language", "staff"}. */
-    Accounts (const juce::var& known, Journal& mailSink, juce::String tokenPrefix);
+    /** known: the accounts fixture, an array of {"email", "name", "language", "staff"};
+        store: where sessions are kept between runs (none: in memory only). */
+    Accounts (const juce::var& known, Journal& mailSink, juce::String tokenPrefix, juce::File store = {});
 
     /** Mails a new code; answers an empty text or "rate_limited". */
     juce::String requestCode (const juce::String& email, const juce::String& lang, juce::int64 now);
@@ -86,9 +89,16 @@ private:
 
     static void forget (std::deque<juce::int64>& times, juce::int64 before);
 
+    /** Writes the sessions and their accounts to the store; under the lock. */
+    void save() const;
+
+    /** Reads what an earlier run saved. */
+    void load();
+
     mutable std::mutex lock;
     Journal& mail;
     const juce::String prefix;
+    const juce::File store;
     std::map<juce::String, Account> accounts;
     std::map<juce::String, Account> knownAccounts;
     std::map<juce::String, Code> codes;

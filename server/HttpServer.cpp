@@ -48,7 +48,7 @@ struct HttpServer::Impl
         , signer (o.key)
         , requestLog (o.state.getChildFile ("requests.jsonl"))
         , mailSink (o.state.getChildFile ("mail.jsonl"))
-        , accounts (catalog.accounts(), mailSink, hub::config::sessionTokenPrefix)
+        , accounts (catalog.accounts(), mailSink, hub::config::sessionTokenPrefix, options.state.getChildFile ("sessions.json"))
         , api (catalog, accounts, signer, hub::config::releaseKeys[0].id)
     {
         const auto ours = signer.publicKey();
