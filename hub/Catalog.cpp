@@ -153,7 +153,7 @@ void Hub::refresh()
              [this, session] (const ApiResult& result)
              {
                  --busyCount;
-                 online = result.error != "network";
+                 setOnline (result.error != "network");
 
                  // A refresh of a later session may have started meanwhile: it is that one's.
                  const bool ownsFlag = refreshing && refreshingSession == session;

@@ -93,7 +93,7 @@ ProductState Hub::stateOf (const Product& p) const
     // The settle timer runs only once nothing downloads any more.
     const auto installWait = jobRunning ? ProductState::Wait::jobTurn
                                         : (isBatchSettling() ? ProductState::Wait::settling : ProductState::Wait::otherDownloads);
-    return productState (p, it != tasks.end() ? &it->second : nullptr, installWait);
+    return productState (p, it != tasks.end() ? &it->second : nullptr, installWait, online);
 }
 
 ProductState Hub::stateOf (const juce::String& code) const

@@ -178,12 +178,13 @@ public:
     //==========================================================================
     // Notices, links and outside pages
 
-    /** Posts a notice for the toasts and the log; only the newest four are kept. */
-    void notify (const juce::String& text, bool isError);
+    /** Posts a notice for the toasts and the log; only the newest four are kept. An error
+        caused by the connection or the session goes once that is over. */
+    void notify (const juce::String& text, bool isError, Cause cause = Cause::other);
 
     /** Posts a notice of this English text with its arguments, shown in the language of the
         moment (it follows a later switch); the log gets it in the language of the moment. */
-    void notify (const juce::String& english, const juce::StringArray& arguments, bool isError);
+    void notify (const juce::String& english, const juce::StringArray& arguments, bool isError, Cause cause = Cause::other);
 
     /** Removes the notice with this id, if there is one. */
     void dismissNotice (int32_t id);
@@ -244,8 +245,32 @@ public:
     bool releaseSignatureOk (const Task& task) const;
 
     /** Ends a task with a message: stops its download, shows the message as an error.
-        errorCode is the failure's code for support, where it has one. */
-    void fail (const juce::String& code, const juce::String& message, const juce::String& errorCode = {});
+        errorCode is the failure's code for support, where it has one. A download that
+        failed for the connection's sake is tried again by itself, with growing pauses while
+        online and at once when the connection returns, for a while; only its first failure
+        shows a notice. */
+    void fail (const juce::String& code, const juce::String& message, const juce::String& errorCode = {}, Cause cause = Cause::other);
+
+    //==========================================================================
+    // The connection
+
+    /** Takes what the last server call showed about the connection. Going offline starts
+        checking the server with growing pauses; coming back clears the errors the
+        connection caused and retries the downloads it broke. */
+    void setOnline (bool reachable);
+
+    /** What a failed server call came from: the connection, the session, or anything else. */
+    static Cause causeOf (const ApiResult& result);
+
+    /** The first pause before a broken download is tried again, its longest pause, and how
+        long a download that keeps failing is retried before it is left failed. */
+    static constexpr double firstRetryPauseMs = 3000.0;
+    static constexpr double longestRetryPauseMs = 60000.0;
+    static constexpr double retryLimitMs = 10.0 * 60000.0;
+
+    /** The first and the longest pause between checks of the server while offline. */
+    static constexpr double firstProbePauseMs = 1000.0;
+    static constexpr double longestProbePauseMs = 8000.0;
 
     /** Stops and forgets a task that is not part of a running job. */
     void cancel (const juce::String& code);
@@ -383,6 +408,32 @@ public:
     };
 
 private:
+    /** Wakes the Hub for what waits on the connection; it runs only while something does. */
+    struct ConnectionTimer final : juce::Timer
+    {
+        explicit ConnectionTimer (std::function<void()> callback)
+            : tick (std::move (callback)) {}
+        void timerCallback() override { tick(); }
+        std::function<void()> tick;
+    };
+
+    /** Checks the server while offline and starts the retries that are due. */
+    void connectionTick();
+
+    /** Sets the connection timer for the next check or retry, or stops it when none waits. */
+    void planConnectionTimer();
+
+    /** The connection came back: its errors go and the downloads it broke start again. */
+    void connectionReturned();
+
+    /** A user signed in again: the errors of the old session and of the connection go. */
+    void clearStaleErrors();
+
+    double nextProbeAt = 0.0;
+    int32_t probes = 0;
+    ConnectionTimer connectionTimer { [this]
+                                      { connectionTick(); } };
+
     /** Starts a worker scan under the current generation (the timer, rescanInBackground). */
     void startReceiptScan();
 

@@ -23,16 +23,16 @@ juce::String Notice::shown() const
     return english.isEmpty() ? text : tr (english, arguments);
 }
 
-void Hub::notify (const juce::String& english, const juce::StringArray& arguments, bool isError)
+void Hub::notify (const juce::String& english, const juce::StringArray& arguments, bool isError, Cause cause)
 {
-    notify (tr (english, arguments), isError);
+    notify (tr (english, arguments), isError, cause);
     notices.getReference (notices.size() - 1).english = english;
     notices.getReference (notices.size() - 1).arguments = arguments;
 }
 
-void Hub::notify (const juce::String& text, bool isError)
+void Hub::notify (const juce::String& text, bool isError, Cause cause)
 {
-    notices.add ({ nextNoticeId++, text, isError, juce::Time::getMillisecondCounterHiRes(), {}, {} });
+    notices.add ({ nextNoticeId++, text, isError, juce::Time::getMillisecondCounterHiRes(), {}, {}, cause });
 
     while (notices.size() > maximumNotices)
         notices.remove (0);

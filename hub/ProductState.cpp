@@ -21,6 +21,9 @@ ProductState::Activity activityOf (const Task& task)
 {
     using Activity = ProductState::Activity;
 
+    if (task.state == Task::failed && task.retryAt > 0.0)
+        return Activity::retrying;
+
     switch (task.state)
     {
         case Task::queued:
@@ -44,7 +47,7 @@ ProductState::Activity activityOf (const Task& task)
 auto factsOf (const ProductState& s)
 {
     return std::tie (s.standing, s.installed, s.updateAvailable, s.launchable, s.staffOnly, s.installedVersion,
-                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.bytesPerSecond, s.secondsLeft, s.message);
+                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.bytesPerSecond, s.secondsLeft, s.message, s.offline);
 }
 } // namespace
 
@@ -58,9 +61,10 @@ bool ProductState::operator== (const ProductState& other) const
     return factsOf (*this) == factsOf (other);
 }
 
-ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait)
+ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait, bool online)
 {
     ProductState s;
+    s.offline = ! online;
     s.standing = standingOf (product);
     s.installed = product.receipt.has_value();
     s.updateAvailable = product.updateAvailable();
@@ -89,7 +93,7 @@ ProductState productState (const Product& product, const Task* task, ProductStat
         s.secondsLeft = task->rate.secondsLeft (task->size - task->received);
         s.bytesPerSecond = s.secondsLeft >= 0 ? task->rate.bytesPerSecond() : 0.0;
     }
-    if (s.activity == ProductState::Activity::failed)
+    if (s.activity == ProductState::Activity::failed || s.activity == ProductState::Activity::retrying)
         s.message = task->message;
     return s;
 }

@@ -36,7 +36,8 @@ struct ProductState
         waiting = 4,      // for the job; wait says why
         installing = 5,
         uninstalling = 6,
-        failed = 7        // message says why
+        failed = 7,       // message says why
+        retrying = 8      // a download the connection broke, tried again by itself soon
     };
 
     /** Why a waiting task waits. */
@@ -75,6 +76,8 @@ struct ProductState
     int64_t secondsLeft = -1;
     /** Why the task failed. */
     juce::String message;
+    /** The server cannot be reached: nothing that needs it can start now. */
+    bool offline = false;
 
     /** The product has a task, under way or failed. */
     bool hasTask() const noexcept { return activity != Activity::none; }
@@ -94,6 +97,7 @@ struct ProductState
 
 /** The one derivation of a product's state; task is the Hub's task for it, or null.
     installWait is why a checked install waits, as the Hub's queue tells (otherDownloads,
-    settling or jobTurn); an uninstall always waits for its turn. */
-ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait = ProductState::Wait::otherDownloads);
+    settling or jobTurn); an uninstall always waits for its turn. online is whether the server
+    can be reached. */
+ProductState productState (const Product& product, const Task* task, ProductState::Wait installWait = ProductState::Wait::otherDownloads, bool online = true);
 } // namespace hub

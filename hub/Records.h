@@ -66,6 +66,15 @@ struct Product
     bool updateAvailable() const;
 };
 
+/** What a failure came from, so that its message can go once that is over: the connection
+    once the server answers again, the session once the user has signed in again. */
+enum class Cause : int32_t
+{
+    other = 0,
+    connection = 1,
+    session = 2
+};
+
 /** One running or failed install, update, uninstall or manager update; one per product. */
 struct Task
 {
@@ -100,6 +109,14 @@ struct Task
     /** The failure's code where it has one: the server's error code or the installer's
         exit status; empty otherwise. */
     juce::String errorCode;
+    /** What the failure came from. */
+    Cause cause = Cause::other;
+    /** A download that broke for a network reason is tried again by itself: when (the
+        millisecond counter; 0 when no retry is planned), how often it has been, and since
+        when it keeps failing (the retries end after a while). */
+    double retryAt = 0.0;
+    int32_t retries = 0;
+    double failingSince = 0.0;
     /** The transfer's smoothed speed while it downloads. */
     TransferRate rate;
 };
@@ -126,6 +143,8 @@ struct Notice
     /** The English text and its arguments, when the notice follows the language. */
     juce::String english;
     juce::StringArray arguments;
+    /** What an error came from: it goes once that is over. */
+    Cause cause = Cause::other;
 
     /** The text in the current language: so a notice posted before a language switch reads
         in the new language after it. */

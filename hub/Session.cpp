@@ -24,7 +24,7 @@ void Hub::requestCode (const juce::String& email, std::function<void (const ApiR
              { return api.post ("code", body); },
              [this, trimmed, done = std::move (done)] (const ApiResult& result)
              {
-                 online = ! isNetworkFailure (result);
+                 setOnline (! isNetworkFailure (result));
                  if (result.succeeded())
                  {
                      settings.lastEmail = trimmed;
@@ -53,7 +53,7 @@ void Hub::signIn (const juce::String& email, const juce::String& code, std::func
              { return api.post ("sign-in", body, juce::String()); },
              [this, done = std::move (done)] (const ApiResult& answer)
              {
-                 online = ! isNetworkFailure (answer);
+                 setOnline (! isNetworkFailure (answer));
                  auto result = answer;
                  const auto token = result.json["session"].toString();
 
@@ -76,6 +76,7 @@ void Hub::signIn (const juce::String& email, const juce::String& code, std::func
                      settings.lastEmail = account.email;
                      settings.save();
                      phase = Phase::signedIn;
+                     clearStaleErrors();
                      refresh();
                  }
                  if (done)
@@ -108,6 +109,7 @@ void Hub::signOut()
     products.clear();
     catalogLoaded = false;
     secure::libraryCacheFile().deleteFile();
+    planConnectionTimer();
     sendChangeMessage();
 }
 
@@ -118,7 +120,8 @@ void Hub::sessionEnded()
     phase = Phase::signedOut;
     products.clear();
     catalogLoaded = false;
-    notify ("Your session has ended. Please sign in again.", {}, true);
+    notify ("Your session has ended. Please sign in again.", {}, true, Cause::session);
+    planConnectionTimer();
 }
 
 void Hub::startFromStoredSession()

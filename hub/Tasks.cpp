@@ -8,6 +8,7 @@
 #include "platform/ReleaseCheck.h"
 #include "platform/Security.h"
 
+#include <cmath>
 #include <limits>
 
 namespace hub
@@ -79,7 +80,7 @@ void Hub::beginDownload (const juce::String& code)
 
 void Hub::downloadAnswered (const juce::String& code, const Task& asked, const ApiResult& result)
 {
-    online = result.error != "network";
+    setOnline (result.error != "network");
 
     // An answer to a request of a task that has since been cancelled (and perhaps replaced by
     // a new one) belongs to nobody.
@@ -89,7 +90,7 @@ void Hub::downloadAnswered (const juce::String& code, const Task& asked, const A
         return;
 
     if (! result.succeeded())
-        return fail (code, describe (result, {}), result.error);
+        return fail (code, describe (result, {}), result.error, causeOf (result));
 
     auto& task = it->second;
     const auto& json = result.json;
@@ -247,7 +248,7 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
             return fail (code, tr ("The downloaded file is damaged (its checksum does not match). Please try again."));
 
         if (outcome == Download::Outcome::couldNotStart)
-            return fail (code, tr ("The download could not start. Check the internet connection."));
+            return fail (code, tr ("The download could not start. Check the internet connection."), {}, Cause::connection);
 
         if (outcome == Download::Outcome::writeFailed)
         {
@@ -261,7 +262,7 @@ void Hub::downloadFinished (const juce::String& code, bool ok)
             if (! keepPartial)
                 PartialDownload::remove (part);
 
-            return fail (code, tr ("The download was interrupted. Check the internet connection and try again."));
+            return fail (code, tr ("The download was interrupted. Check the internet connection and try again."), {}, Cause::connection);
         }
 
         PartialDownload::recordFileOf (part).deleteFile();
@@ -330,20 +331,43 @@ bool Hub::releaseSignatureOk (const Task& task) const
            != security::ReleaseDecision::rejected;
 }
 
-void Hub::fail (const juce::String& code, const juce::String& message, const juce::String& errorCode)
+void Hub::fail (const juce::String& code, const juce::String& message, const juce::String& errorCode, Cause cause)
 {
     downloads.erase (code);
+    auto firstFailure = true;
 
     if (const auto it = tasks.find (code); it != tasks.end())
     {
-        it->second.state = Task::failed;
-        it->second.message = message;
-        it->second.errorCode = errorCode;
-        it->second.failedAt = juce::Time::currentTimeMillis() / 1000;
+        auto& task = it->second;
+        task.state = Task::failed;
+        task.message = message;
+        task.errorCode = errorCode;
+        task.failedAt = juce::Time::currentTimeMillis() / 1000;
+        task.cause = cause;
+        task.retryAt = 0.0;
+
+        // A download the connection broke is tried again by itself for a while; the user
+        // hears of it once, not at every attempt.
+        if (cause == Cause::connection && ! task.uninstall && ! task.hubUpdate)
+        {
+            const auto time = clock();
+            firstFailure = task.retries == 0;
+
+            if (task.failingSince <= 0.0)
+                task.failingSince = time;
+
+            if (time - task.failingSince < retryLimitMs)
+                task.retryAt = time + std::min (longestRetryPauseMs, firstRetryPauseMs * std::pow (2.0, (double) std::min (task.retries, 16)));
+
+            ++task.retries;
+        }
     }
 
-    notify (message, true);
+    if (firstFailure)
+        notify (message, true, cause);
+
     sendChangeMessage();
+    planConnectionTimer();
     maybeRunJob();
 }
 

@@ -58,6 +58,8 @@ juce::String statusLine (const ProductState& state, bool& isError)
         case Activity::failed:
             isError = true;
             return state.message;
+        case Activity::retrying:
+            return state.offline ? tr ("Waiting for the connection...") : tr ("The download broke off. Trying again shortly...");
     }
 
     switch (state.standing)
@@ -65,10 +67,14 @@ juce::String statusLine (const ProductState& state, bool& isError)
         case Standing::comingSoon:
             return tr ("Coming soon to Vandrell Audio Manager");
         case Standing::updateAvailable:
+            if (state.offline)
+                return tr (juce::String::fromUTF8 ("Installed {0} · update {1} when online"), { state.installedVersion, state.offeredVersion });
             return tr (juce::String::fromUTF8 ("Installed {0} · update {1} available"), { state.installedVersion, state.offeredVersion });
         case Standing::installed:
             return tr ("Installed {0}", { state.installedVersion });
         case Standing::notInstalled:
+            if (state.offline)
+                return tr (juce::String::fromUTF8 ("Version {0} · install when online"), { state.offeredVersion });
             return tr (juce::String::fromUTF8 ("Version {0} · {1}"), { state.offeredVersion, formatSize (state.offeredSize) });
         case Standing::unavailable:
             break;
@@ -98,6 +104,15 @@ CardActions actionsFor (Hub& hub, const Product& product, const ProductState& st
         a.primaryLabel = tr (label);
         a.primaryStyle = Style::secondary;
         a.busy = true;
+        a.primaryEnabled = false;
+    };
+
+    // What needs the server is not offered while it cannot be reached; the status line says
+    // when it will be.
+    const auto needsConnection = [&]
+    {
+        a.primaryLabel = tr ("Offline");
+        a.primaryStyle = Style::ghost;
         a.primaryEnabled = false;
     };
 
@@ -131,16 +146,38 @@ CardActions actionsFor (Hub& hub, const Product& product, const ProductState& st
             waiting ("Removing");
             return a;
         case Activity::failed:
+            if (state.offline && ! state.uninstall)
+            {
+                needsConnection();
+                details();
+                return a;
+            }
             a.primaryLabel = tr ("Try again");
             a.primaryIcon = Icon::refresh;
             a.primaryStyle = Style::secondary;
+            // A new task replaces the failed one; a download keeps the bytes it has.
             if (state.uninstall)
                 a.onPrimary = [h, code]
-                { h->cancel (code); h->uninstall (code); };
+                { h->uninstall (code); };
             else
                 a.onPrimary = [h, code]
-                { h->cancel (code); h->install (code); };
+                { h->install (code); };
             details();
+            return a;
+        case Activity::retrying:
+            if (state.offline)
+            {
+                waiting ("Waiting");
+            }
+            else
+            {
+                a.primaryLabel = tr ("Try now");
+                a.primaryIcon = Icon::refresh;
+                a.primaryStyle = Style::secondary;
+                a.onPrimary = [h, code]
+                { h->install (code); };
+            }
+            cancelAction();
             return a;
     }
 
@@ -155,6 +192,12 @@ CardActions actionsFor (Hub& hub, const Product& product, const ProductState& st
             a.primaryEnabled = product.url.isNotEmpty();
             return a;
         case Standing::updateAvailable:
+            if (state.offline)
+            {
+                needsConnection();
+                details();
+                return a;
+            }
             a.primaryLabel = tr ("Update");
             a.primaryIcon = Icon::download;
             a.primaryStyle = Style::primary;
@@ -181,6 +224,12 @@ CardActions actionsFor (Hub& hub, const Product& product, const ProductState& st
             details();
             return a;
         case Standing::notInstalled:
+            if (state.offline)
+            {
+                needsConnection();
+                details();
+                return a;
+            }
             a.primaryLabel = tr ("Install");
             a.primaryIcon = Icon::download;
             a.primaryStyle = Style::primary;
@@ -229,6 +278,7 @@ void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce:
         case Activity::none:
         case Activity::uninstalling:
         case Activity::failed:
+        case Activity::retrying:
             busy = false;
             break;
     }

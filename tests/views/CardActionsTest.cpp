@@ -25,6 +25,8 @@ struct Setup
     bool uninstallTask = false;
     int64_t received = 0;
     int64_t size = 0;
+    bool offline = false;
+    bool retrying = false; // a failed task the Hub tries again by itself
 };
 
 struct Row
@@ -76,8 +78,10 @@ hub::Product makeProduct (vandrell::test::PipelineFixture& f, const Setup& s)
         t.received = s.received;
         t.size = s.size;
         t.message = "The download broke off.";
+        t.retryAt = s.retrying ? 1.0 : 0.0;
         f.hub.tasks["alpha"] = t;
     }
+    f.hub.online = ! s.offline;
     return p;
 }
 } // namespace
@@ -104,6 +108,14 @@ TEST (CardActions, StatusLineAndActionsForEveryState)
         { "installed plug-in", { .installed = "1.2.0" }, "Installed 1.2.0", false, "Ready to play", Icon::check, Style::ghost, true, false, -1.0, "Details" },
         { "not installed", {}, "Version 1.2.0 · 50 MB", false, "Install", Icon::download, Style::primary, true, false, -1.0, "Details" },
         { "nothing offered", { .offered = nullptr }, "Not available for this system yet", false, "Details", Icon::none, Style::secondary, true, false, -1.0, "" },
+        // Offline, what needs the server waits for it; what does not keeps working.
+        { "offline not installed", { .offline = true }, "Version 1.2.0 · install when online", false, "Offline", Icon::none, Style::ghost, false, false, -1.0, "Details" },
+        { "offline update", { .installed = "1.0.0", .offline = true }, "Installed 1.0.0 · update 1.2.0 when online", false, "Offline", Icon::none, Style::ghost, false, false, -1.0, "Details" },
+        { "offline failed install", { .state = Task::failed, .offline = true }, "The download broke off.", true, "Offline", Icon::none, Style::ghost, false, false, -1.0, "Details" },
+        { "offline failed uninstall", { .installed = "1.0.0", .state = Task::failed, .uninstallTask = true, .offline = true }, "The download broke off.", true, "Try again", Icon::refresh, Style::secondary, true, false, -1.0, "Details" },
+        { "offline app", { .type = "app", .installed = "1.2.0", .withAppFile = true, .offline = true }, "Installed 1.2.0", false, "Open", Icon::play, Style::secondary, true, false, -1.0, "Details" },
+        { "retrying", { .state = Task::failed, .retrying = true }, "The download broke off. Trying again shortly...", false, "Try now", Icon::refresh, Style::secondary, true, false, -1.0, "Cancel" },
+        { "retrying offline", { .state = Task::failed, .offline = true, .retrying = true }, "Waiting for the connection...", false, "Waiting", Icon::none, Style::secondary, false, true, -1.0, "Cancel" },
     };
 
     for (const auto& row : rows)
