@@ -386,7 +386,7 @@ public:
         receiptReader = [] (const auto& folders, const auto& roots, const auto& shouldStop)
     { return receipts::scan (folders, roots, shouldStop); };
 
-    /** The millisecond clock of the batch settle time. */
+    /** The millisecond clock of the batch settle time and of the retries of broken downloads. */
     std::function<double()> clock = []
     { return juce::Time::getMillisecondCounterHiRes(); };
 
