@@ -50,6 +50,8 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
 
     hub::platform::cacheFolder().getChildFile ("Logs").createDirectory();
     hub::platform::moveEarlierData();
+    // Where an earlier version's library has just been moved to.
+    auto cachedLibrary = std::make_unique<hub::PrefetchedLibrary>();
     hub::platform::registerLinkHandler();
 
     // Listen before the slower start-up work: a later start waits for us only a few seconds.
@@ -57,7 +59,7 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     channel = std::make_unique<hub::platform::host::InstanceChannel> ([this] (const juce::String& commandLine)
                                                                       { anotherInstanceStarted (commandLine); });
 
-    hub = std::make_unique<hub::Hub> (std::move (sessionStore));
+    hub = std::make_unique<hub::Hub> (std::move (sessionStore), std::move (cachedLibrary));
 
     // Every start checks the agent, so it always names the executable that ran last.
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);

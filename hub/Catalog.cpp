@@ -6,6 +6,7 @@
 #include "platform/Versions.h"
 
 #include <limits>
+#include <utility>
 
 namespace hub
 {
@@ -248,7 +249,9 @@ void Hub::applyCatalog (const juce::var& json)
 
 void Hub::loadCache()
 {
-    const auto cache = security::parseJson (secure::libraryCacheFile().loadFileAsString());
+    // At the start, read by a worker while the rest started.
+    const auto cache = cachedLibrary != nullptr ? std::exchange (cachedLibrary, nullptr)->take()
+                                                : security::parseJson (secure::libraryCacheFile().loadFileAsString());
     if (cache.getDynamicObject() == nullptr)
         return;
 

@@ -34,7 +34,12 @@ Hub::Hub()
 }
 
 Hub::Hub (std::unique_ptr<SessionStore> store)
-    : sessionStore (std::move (store))
+    : Hub (std::move (store), nullptr)
+{
+}
+
+Hub::Hub (std::unique_ptr<SessionStore> store, std::unique_ptr<PrefetchedLibrary> library)
+    : sessionStore (std::move (store)), cachedLibrary (std::move (library))
 {
     machineId = computeMachineId();
 
@@ -47,6 +52,7 @@ Hub::Hub (std::unique_ptr<SessionStore> store)
     // without what is installed until the worker's result comes.
     rescanInstalled();
     startFromStoredSession();
+    cachedLibrary.reset(); // a signed-out start reads none
 
     startTimer (30000);
 }

@@ -63,6 +63,10 @@ public:
     /** The same, with the session kept in another store (tests pass fakes). */
     explicit Hub (std::unique_ptr<SessionStore> sessionStore);
 
+    /** The same, taking the cached library from a worker that has been reading it since the
+        start began (the application's start); null reads it here. */
+    Hub (std::unique_ptr<SessionStore> sessionStore, std::unique_ptr<PrefetchedLibrary> cachedLibrary);
+
     /** Stops the timer and all background work, waiting briefly for the server client. A
         job or the manager's own update still running gets up to quitJobWaitMs to report;
         what a job reports then is recorded, and what root does later shows in the next
@@ -477,6 +481,7 @@ private:
     };
 
     std::unique_ptr<SessionStore> sessionStore;
+    std::unique_ptr<PrefetchedLibrary> cachedLibrary; // until the start has taken it
 
     std::optional<double> lastRequestAt;
     OneShot settleTimer;

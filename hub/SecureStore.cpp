@@ -39,6 +39,39 @@ void KeychainSessionStore::remove()
     platform::host::deleteGenericPassword (service, sessionAccount);
 }
 
+namespace
+{
+juce::var readLibraryCache()
+{
+    return security::parseJson (secure::libraryCacheFile().loadFileAsString());
+}
+} // namespace
+
+PrefetchedLibrary::PrefetchedLibrary()
+{
+    try
+    {
+        early = std::async (std::launch::async, [] { return readLibraryCache(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the cache is read when it is asked for.
+    }
+}
+
+PrefetchedLibrary::~PrefetchedLibrary()
+{
+    if (early.valid())
+        early.wait();
+}
+
+juce::var PrefetchedLibrary::take()
+{
+    if (early.valid())
+        return early.get();
+    return readLibraryCache();
+}
+
 PrefetchedSessionStore::PrefetchedSessionStore (std::unique_ptr<SessionStore> wrapped)
     : store (std::move (wrapped))
 {

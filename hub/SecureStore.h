@@ -76,6 +76,25 @@ private:
     std::future<std::optional<juce::String>> earlyRead;
 };
 
+/** The cached library (secure::libraryCacheFile) read and parsed on a worker from the
+    moment this is made, while the rest of the start runs: the Hub takes it instead of
+    reading the file on the message thread. */
+class PrefetchedLibrary final
+{
+public:
+    PrefetchedLibrary();
+
+    /** Waits for the worker, if it is still reading. */
+    ~PrefetchedLibrary();
+
+    /** The parsed cache, or a var that is not an object when there is none or it is bad;
+        the first call waits for the worker, a later one reads the file again. */
+    juce::var take();
+
+private:
+    std::future<juce::var> early;
+};
+
 /** Keeping the session between runs, and the files that must go with it. */
 namespace secure
 {

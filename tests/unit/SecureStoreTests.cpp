@@ -156,3 +156,38 @@ TEST (PrefetchedSessionStore, AChangeBeforeTheFirstReadWaitsForItAndIsWhatLaterR
     }
 }
 } // namespace
+
+TEST (PrefetchedLibrary, ASignedInStartShowsTheLibraryTheWorkerReadAndASignedOutOneNone)
+{
+    vandrell::test::TempHome home;
+    const auto cache = hub::secure::libraryCacheFile();
+    cache.getParentDirectory().createDirectory();
+    const auto library = [] (const char* code)
+    {
+        return juce::String (R"({"catalog":{"products":[{"code":")") + code
+               + R"(","slug":"a","name":"Early Product","type":"plugin","status":"live","kind":"Reverb","accent":"#336699"}]},"account":null,"saved_at":1})";
+    };
+    ASSERT_TRUE (cache.replaceWithText (library ("early")));
+
+    // The worker's read is what the Hub shows, and it is taken once: a later read is the file's.
+    auto prefetched = std::make_unique<hub::PrefetchedLibrary>();
+    hub::Hub hub { std::make_unique<FakeSessionStore> (std::make_shared<FakeSessionStore::Item> (FakeSessionStore::Item { storedSessionText ("ann@example.test") })),
+                   std::move (prefetched) };
+    ASSERT_EQ (hub.phase, hub::Hub::Phase::signedIn);
+    EXPECT_TRUE (hub.catalogLoaded);
+    ASSERT_EQ (hub.products.size(), 1);
+    EXPECT_EQ (hub.products[0].code, "early");
+    ASSERT_TRUE (cache.replaceWithText (library ("later")));
+    hub.loadCache();
+    ASSERT_EQ (hub.products.size(), 1);
+    EXPECT_EQ (hub.products[0].code, "later");
+
+    hub::PrefetchedLibrary again;
+    EXPECT_EQ (again.take()["catalog"]["products"][0]["code"].toString(), "later");
+    EXPECT_EQ (again.take()["catalog"]["products"][0]["code"].toString(), "later");
+
+    // Signed out, the library read on the worker is dropped with the start.
+    hub::Hub signedOut { std::make_unique<FakeSessionStore>(), std::make_unique<hub::PrefetchedLibrary>() };
+    EXPECT_EQ (signedOut.phase, hub::Hub::Phase::signedOut);
+    EXPECT_TRUE (signedOut.products.isEmpty());
+}
