@@ -17,7 +17,7 @@ class PaintLayers final
 {
 public:
     /** The bytes of pixels kept at most. */
-    static constexpr size_t maxBytes = 6 << 20;
+    static constexpr size_t maxBytes = 3 << 20; // a card's background and a few accents' fields
 
     /** The layer kept under key, or the one make draws, then kept under key. */
     juce::Image get (const juce::String& key, const std::function<juce::Image()>& make);

@@ -192,12 +192,20 @@ void ProductCard::paint (juce::Graphics& g)
     }
 
     // The card's background is the same for every card of a size: drawn once, then copied.
-    const auto place = LayerPlace::of (g, inner);
-    place.blit (g, layers->get ("card/" + place.key() + "/" + juce::String (iw, 3) + "x" + juce::String (ih, 3) + (hovered ? "/hovered" : ""), [&]
-                                {
-                                    return place.draw ([&] (juce::Graphics& lg)
-                                                       { vandrell::ui::drawCard (lg, inner, 14.0f, hovered); });
-                                }));
+    // One card at a time is hovered: its background is not worth the memory.
+    if (hovered)
+    {
+        vandrell::ui::drawCard (g, inner, 14.0f, true);
+    }
+    else
+    {
+        const auto place = LayerPlace::of (g, inner);
+        place.blit (g, layers->get ("card/" + place.key() + "/" + juce::String (iw, 3) + "x" + juce::String (ih, 3), [&]
+                                    {
+                                        return place.draw ([&] (juce::Graphics& lg)
+                                                           { vandrell::ui::drawCard (lg, inner, 14.0f, false); });
+                                    }));
+    }
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
     const auto art = artArea();
