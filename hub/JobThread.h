@@ -19,6 +19,10 @@ namespace hub
     The handle's end joins a thread whose job has its result, and lets a job still running
     go: its thread holds nothing but its own copies and a state only the handle shares, so
     it may end whenever it does, and what root did shows in the next receipt scan.
+
+    Not juce::Thread::launch: its thread deletes itself when its work returns, and a job that
+    returns at once (as a refused or faked one does) can free it while the launching thread
+    still unlocks it inside startThread, which corrupts the heap under load.
 */
 class JobThread final
 {
