@@ -7,6 +7,7 @@
 #include "hub/Settings.h"
 #include "platform/JobRunner.h"
 #include "platform/Receipts.h"
+#include "platform/Volumes.h"
 #include "platform/host/SystemOpener.h"
 
 #include <juce_events/juce_events.h>
@@ -266,6 +267,20 @@ public:
     /** What a failed server call came from: the connection, the session, or anything else. */
     static Cause causeOf (const ApiResult& result);
 
+    //==========================================================================
+    // Free space
+
+    /** Room kept free beyond the installer when it downloads. */
+    static constexpr int64_t downloadMarginBytes = 64 * 1024 * 1024;
+
+    /** The message for a folder whose volume has less than `needed` bytes free, or empty text
+        when there is room (or the volume cannot tell). */
+    juce::String lackOfSpace (const juce::File& folder, int64_t needed) const;
+
+    /** The same for an install: the package's size on the volumes of the applications, the
+        plug-ins and the data folder. */
+    juce::String lackOfSpaceToInstall (const Task& task) const;
+
     /** The first pause before a broken download is tried again, its longest pause, and how
         long a download that keeps failing is retried before it is left failed. */
     static constexpr double firstRetryPauseMs = 3000.0;
@@ -393,6 +408,9 @@ public:
     /** The millisecond clock of the batch settle time and of the retries of broken downloads. */
     std::function<double()> clock = []
     { return juce::Time::getMillisecondCounterHiRes(); };
+
+    /** Tells the volume of a folder and its free space. */
+    std::function<platform::Volume (const juce::File&)> volumeOf = platform::volumeOf;
 
     /** Opens an application; answers false when it could not be started. */
     std::function<bool (const juce::File&)> applicationLauncher = platform::host::openApplication;

@@ -70,6 +70,12 @@ void Hub::maybeRunJob()
 
         if (! task.uninstall)
         {
+            if (const auto problem = lackOfSpaceToInstall (task); problem.isNotEmpty())
+            {
+                refusals.emplace_back (code, problem);
+                continue;
+            }
+
             auto item = installItem (code, task);
             item.vandrellFolder = settings.vandrellFolderOrDefault();
             item.vst3Folder = settings.vst3FolderOrDefault();

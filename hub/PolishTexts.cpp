@@ -41,6 +41,8 @@ const Row rows[] = {
       "Adres pobierania nie jest bezpieczny. Spróbuj ponownie później." },
     { "The download has no valid Vandrell Audio signature, so it was not installed.",
       "Pobrany plik nie ma ważnego podpisu Vandrell Audio, więc nie został zainstalowany." },
+    { "There is not enough free space on {0}: {1} is needed and {2} is free. Free some space and try again.",
+      "Za mało wolnego miejsca na {0}: potrzeba {1}, a wolne jest {2}. Zwolnij trochę miejsca i spróbuj ponownie." },
     { "Cannot write to the folder {0}. Check that you may write to your home folder.",
       "Nie można zapisać w folderze {0}. Sprawdź, czy masz prawo zapisu w swoim folderze domowym." },
     { "The download could not start. Check the internet connection.",

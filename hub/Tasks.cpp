@@ -170,24 +170,27 @@ void Hub::startTransfer (const juce::String& code)
     // Bytes of an earlier attempt are kept only for the same signed release, from a server
     // that named the file's version, and only while they are fewer than the release has.
     int64_t kept = 0;
+    std::optional<PartialDownload> record;
 
     if (part.existsAsFile())
     {
-        const auto record = PartialDownload::read (part);
+        record = PartialDownload::read (part);
         const auto length = part.getSize();
 
         if (record.has_value() && record->sameRelease (release) && record->validator().isNotEmpty() && length > 0 && length < task.size)
-        {
             kept = length;
-            downloads[code] = std::make_unique<Download> (*this, code, task.url, part, task.size, *record, kept);
-        }
     }
 
     if (kept == 0)
-    {
         PartialDownload::remove (part);
-        downloads[code] = std::make_unique<Download> (*this, code, task.url, part, task.size, release);
-    }
+
+    // Nothing starts that cannot end on the disk; a partial file of the same release that
+    // cannot go on now stays for a later attempt.
+    if (const auto problem = lackOfSpace (task.file.getParentDirectory(), task.size - kept + downloadMarginBytes); problem.isNotEmpty())
+        return fail (code, problem);
+
+    downloads[code] = kept > 0 ? std::make_unique<Download> (*this, code, task.url, part, task.size, *record, kept)
+                               : std::make_unique<Download> (*this, code, task.url, part, task.size, release);
 
     task.received = kept;
     sendChangeMessage();

@@ -239,3 +239,43 @@ TEST (Tasks, UpdateAllFetchesTheOfferedSizeOfEveryUpdate)
 
     EXPECT_EQ (f.hub.updatesSize(), 340);
 }
+
+TEST (Tasks, ADownloadTheConnectionBrokeIsRetriedWithGrowingPausesForAWhile)
+{
+    PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addReadyTask ("alpha").state = Task::downloading;
+    const auto start = f.clockMs;
+
+    // Each failure plans the next attempt further off; only the first one shows a notice.
+    std::vector<double> pauses;
+    for (int i = 0; i < 6; ++i)
+    {
+        f.hub.tasks["alpha"].state = Task::downloading;
+        f.hub.fail ("alpha", "It broke off.", {}, hub::Cause::connection);
+        pauses.push_back (f.hub.tasks["alpha"].retryAt - f.clockMs);
+    }
+    EXPECT_EQ (pauses, (std::vector<double> { 3000.0, 6000.0, 12000.0, 24000.0, 48000.0, 60000.0 }));
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! It broke off." }));
+    EXPECT_EQ (f.hub.stateOf ("alpha").activity, hub::ProductState::Activity::retrying);
+
+    // Offline nothing is retried on the clock; the connection's return makes it due at once.
+    f.hub.setOnline (false);
+    EXPECT_TRUE (f.hub.stateOf ("alpha").offline);
+    f.hub.setOnline (true);
+    EXPECT_EQ (f.hub.tasks["alpha"].retryAt, f.clockMs);
+    EXPECT_TRUE (f.noticeTexts().isEmpty()) << "the connection's error went with it";
+
+    // Past the bound the download stays failed until the user tries again.
+    f.clockMs = start + hub::Hub::retryLimitMs + 1.0;
+    f.hub.tasks["alpha"].state = Task::downloading;
+    f.hub.fail ("alpha", "It broke off.", {}, hub::Cause::connection);
+    EXPECT_EQ (f.hub.tasks["alpha"].retryAt, 0.0);
+    EXPECT_EQ (f.hub.stateOf ("alpha").activity, hub::ProductState::Activity::failed);
+
+    // Other failures are never retried by themselves.
+    f.addProduct ("beta", "Beta");
+    f.addReadyTask ("beta");
+    f.hub.fail ("beta", "Damaged.");
+    EXPECT_EQ (f.hub.tasks["beta"].retryAt, 0.0);
+}
