@@ -34,7 +34,8 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // made. On macOS a killed AppleScript runner need not end root's shell, so two scripts could
 // otherwise overlap: a script first takes a lock in root's temporary folder (a folder made
 // atomically, holding its process id) and waits while an earlier owner still runs; a lock
-// whose owner has gone is taken over. Only the lock's owner removes work folders that earlier
+// whose owner has gone is taken over, and so is one older than the limit (its owner would have
+// ended by then: the id now names another process, say after a restart). Only the lock's owner removes work folders that earlier
 // runs left behind, and only folders whose name passes the work-folder rule.
 //
 // `inst` copies the package into root's private folder from a file it opened once (opened for
@@ -63,7 +64,8 @@ constexpr const char* scriptPrefix =
     "while ! /bin/mkdir \"$l\" 2> /dev/null; do "
     "o=$(/bin/cat \"$l/pid\" 2> /dev/null); "
     "if [ -L \"$l\" ] || [ ! -d \"$l\" ] || [ \"$(/usr/bin/stat -f%u \"$l\")\" != 0 ] "
-    "|| { [ -n \"$o\" ] && ! kill -0 \"$o\" 2> /dev/null; } || { [ -z \"$o\" ] && [ \"$e\" = 1 ]; }; "
+    "|| { [ -n \"$o\" ] && ! kill -0 \"$o\" 2> /dev/null; } || { [ -z \"$o\" ] && [ \"$e\" = 1 ]; } "
+    "|| [ -n \"$(/usr/bin/find \"$l\" -prune -mmin +$((w / 60 + 1)) 2> /dev/null)\" ]; "
     "then /bin/rm -rf -- \"$l\"; e=0; [ \"$f\" = 0 ] || bg /bin/sleep 1; f=1; "
     "else [ -n \"$o\" ] || e=1; f=0; bg /bin/sleep 1; fi; "
     "done; "
@@ -283,8 +285,8 @@ juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::A
 
     // The watchdog asks the script to stop at the limit and itself ends with the script; it
     // holds none of the script's output open, or the runner would wait for it.
-    script << "(/bin/sleep " << juce::String (juce::jmax ((int64_t) 1, limitSeconds))
-           << " & s=$!; trap 'kill \"$s\"; exit' TERM; wait \"$s\"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; "
+    script << "w=" << juce::String (juce::jmax ((int64_t) 1, limitSeconds)) << "; "
+           << "(/bin/sleep \"$w\" & s=$!; trap 'kill \"$s\"; exit' TERM; wait \"$s\"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; "
            << "lock; work; ";
     juce::String group; // the product whose removals the script is writing, if any
 

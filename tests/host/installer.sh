@@ -114,7 +114,8 @@ prefix='umask 077; '\
 'bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; '\
 'lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); '\
 'if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] '\
-'|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; }; '\
+'|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; } '\
+'|| [ -n "$(/usr/bin/find "$l" -prune -mmin +$((w / 60 + 1)) 2> /dev/null)" ]; '\
 'then /bin/rm -rf -- "$l"; e=0; [ "$f" = 0 ] || bg /bin/sleep 1; f=1; else [ -n "$o" ] || e=1; f=0; bg /bin/sleep 1; fi; '\
 'done; h=1; echo $$ > "$l/pid"; }; '\
 'work() { for o in "$t"/VandrellAudioManager-*; do n=${o#"$t"/VandrellAudioManager-}; '\
@@ -134,7 +135,7 @@ prefix='umask 077; '\
 'if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; '\
 'then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; '\
 'rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; '\
-'(/bin/sleep 60 & s=$!; trap '\''kill "$s"; exit'\'' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; '
+'w=60; (/bin/sleep "$w" & s=$!; trap '\''kill "$s"; exit'\'' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; '
 
 cp "$work/nebula.pkg" "$work/Nebula Verb (it's new).pkg"
 package="$work/Nebula Verb (it's new).pkg"

@@ -548,7 +548,7 @@ TEST (RootTrust, RootRefusesAPackageSwappedForOtherBytesOfTheSameSize)
     EXPECT_TRUE (rootIsIdle());
 }
 
-TEST (RootTrust, RootRemovesOnlyItsOwnLeftWorkFoldersAndTakesOverALockWhoseOwnerIsGone)
+TEST (RootTrust, RootRemovesOnlyItsOwnLeftWorkFoldersAndTakesOverALockWhoseOwnerHasGone)
 {
     SKIP_UNLESS_THE_USER();
     MacHost::usePrivateControlFolder();
@@ -592,6 +592,13 @@ TEST (RootTrust, RootRemovesOnlyItsOwnLeftWorkFoldersAndTakesOverALockWhoseOwner
     EXPECT_TRUE (rootTemp.getChildFile ("VandrellAudioManager-" + hex.replace ("f", "d")).isSymbolicLink());
     EXPECT_TRUE (elsewhere.isDirectory());
     EXPECT_TRUE (usersOwn.isDirectory());
+
+    // A lock older than the limit is taken over even when its process id names a running
+    // process, as it may after a restart: its owner would have ended by its limit.
+    asAdministrator ("mkdir '" + rootLock.getFullPathName() + "' && echo 1 > '" + rootLock.getFullPathName() + "/pid' && touch -t 202001010000 '" + rootLock.getFullPathName() + "'");
+    ASSERT_TRUE (rootLock.isDirectory());
+    EXPECT_EQ (hub::platform::runJobWithin ({ removal }, {}, 20000).codes, juce::Array<int32_t> { 0 });
+    EXPECT_FALSE (rootLock.exists());
 
     juce::String tidy = "rm -rf '" + elsewhere.getFullPathName() + "'";
 

@@ -47,7 +47,8 @@ const char* const goldenBody =
     R"sh(bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; )sh"
     R"sh(lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); )sh"
     R"sh(if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] )sh"
-    R"sh(|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; }; )sh"
+    R"sh(|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; } )sh"
+    R"sh(|| [ -n "$(/usr/bin/find "$l" -prune -mmin +$((w / 60 + 1)) 2> /dev/null)" ]; )sh"
     R"sh(then /bin/rm -rf -- "$l"; e=0; [ "$f" = 0 ] || bg /bin/sleep 1; f=1; else [ -n "$o" ] || e=1; f=0; bg /bin/sleep 1; fi; )sh"
     R"sh(done; h=1; echo $$ > "$l/pid"; }; )sh"
     R"sh(work() { for o in "$t"/VandrellAudioManager-*; do n=${o#"$t"/VandrellAudioManager-}; )sh"
@@ -67,7 +68,7 @@ const char* const goldenBody =
     R"sh(if cd -P "$p" 2> /dev/null && [ "$(/bin/pwd -P)" = "$p" ] && [ ! -L "$n" ] && [ "$(/usr/bin/stat -f%u "$n")" = 0 ]; )sh"
     R"sh(then /bin/rm -rf -- "$n"; rc=$?; fi; cd /; fi; [ "$rc" = 0 ] || k=1; echo "ITEM $1 $rc"; }; )sh"
     R"sh(rmrec() { if [ "$k" = 0 ]; then rmitem "$1" "$2"; else echo "ITEM $1 -1"; fi; }; )sh"
-    R"sh((/bin/sleep 1800 & s=$!; trap 'kill "$s"; exit' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; )sh"
+    R"sh(w=1800; (/bin/sleep "$w" & s=$!; trap 'kill "$s"; exit' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; )sh"
     R"sh(inst 0 '/Users/Shared/Down loads/Pro Amp (2).pkg' '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef' '1234'; )sh"
     R"sh(k=0; rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh"
     R"sh(quit; )sh";
