@@ -20,6 +20,9 @@ void Hub::setOnline (bool reachable)
     const auto was = online;
     online = reachable;
 
+    if (was != reachable)
+        juce::Logger::writeToLog (reachable ? "Connection: online" : "Connection: offline");
+
     if (was && ! reachable)
     {
         probes = 0;

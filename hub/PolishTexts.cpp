@@ -129,6 +129,7 @@ const Row rows[] = {
     { "Waiting for the connection...", "Oczekiwanie na połączenie..." },
     { "The download broke off. Trying again shortly...", "Pobieranie zostało przerwane. Za chwilę kolejna próba..." },
     { "Try now", "Spróbuj teraz" },
+    { "{0} free on {1}", "{0} wolnego miejsca na {1}" },
     { "Not available for this system yet", "Na razie brak wersji dla tego systemu" },
     { "Preparing", "Przygotowywanie" },
     { "Cancel", "Anuluj" },

@@ -1,6 +1,7 @@
 #include "ui/SettingsView.h"
 
 #include "config/Config.h"
+#include "hub/Format.h"
 #include "hub/SupportReport.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
@@ -166,6 +167,45 @@ void SettingsView::update()
     resized();
     repaint();
     content.repaint();
+
+    if (isShowing())
+        refreshFreeSpace();
+}
+
+void SettingsView::visibilityChanged()
+{
+    if (isShowing())
+    {
+        lastFreeSpaceRead = 0.0;
+        refreshFreeSpace();
+    }
+}
+
+void SettingsView::refreshFreeSpace()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (lastFreeSpaceRead > 0.0 && now - lastFreeSpaceRead < 3000.0)
+        return;
+
+    lastFreeSpaceRead = now;
+    const juce::StringArray folders { hub.settings.vandrellFolderOrDefault().getFullPathName(), hub.settings.vst3FolderOrDefault().getFullPathName(),
+                                      audioUnitFolder, hub::platform::programsFolder().getFullPathName() };
+
+    // A volume may be a slow or sleeping drive: it is asked off the message thread.
+    folderChecks.add ([safe = juce::Component::SafePointer<SettingsView> (this), folders, read = hub.volumeOf]
+                      {
+                          std::map<juce::String, hub::platform::Volume> volumes;
+                          for (const auto& folder : folders)
+                              volumes[folder] = read (juce::File (folder));
+
+                          juce::MessageManager::callAsync ([safe, volumes]
+                                                           {
+                                                               if (safe == nullptr)
+                                                                   return;
+                                                               safe->freeSpace = volumes;
+                                                               safe->content.repaint();
+                                                           }); });
 }
 
 juce::File SettingsView::dataFolderTarget (const juce::File& chosen)
@@ -368,6 +408,13 @@ void SettingsView::Content::paintFolderRow (juce::Graphics& g, float y, const ju
     const auto right = card.getRight() - 24.0f;
 
     paintRow (g, title, {}, x, y - 6.0f, right - x);
+
+    if (const auto space = view.freeSpace.find (path); space != view.freeSpace.end() && space->second.freeBytes >= 0)
+    {
+        g.setColour (colour::text3);
+        g.setFont (font (12.5f, 500));
+        g.drawText (tr ("{0} free on {1}", { formatSize (space->second.freeBytes), space->second.name }), juce::Rectangle<float> (x, y - 6.0f, right - x, 22.0f), juce::Justification::centredRight, true);
+    }
 
     const auto boxRight = leftmostButton != nullptr ? (float) leftmostButton->getX() - 10.0f : right;
     const juce::Rectangle<float> box (x, y + 24.0f, juce::jmax (0.0f, boxRight - x), 30.0f);

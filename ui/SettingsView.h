@@ -33,6 +33,14 @@ public:
         named like the maker's folder (in any letter case), else its child of that name. */
     static juce::File dataFolderTarget (const juce::File& chosen);
 
+    /** Reads the free space of each location's volume off the message thread and shows it
+        once it is there; while the page is shown, at most every few seconds. */
+    void refreshFreeSpace();
+
+    /** The volume of each location, by folder path, for the locations card ("12 GB free on
+        Macintosh HD"); empty until the first reading is back. */
+    std::map<juce::String, hub::platform::Volume> freeSpace;
+
     /** Places the controls and cards for a content width; answers the content height. */
     int layout (int width);
 
@@ -96,6 +104,10 @@ private:
     static bool canWriteInto (const juce::File& folder);
 
     void placeFolderButtons (float rowY, vandrell::ui::HubButton& change, vandrell::ui::HubButton& reset, int right);
+
+    void visibilityChanged() override;
+
+    double lastFreeSpaceRead = 0.0;
 
     std::unique_ptr<juce::FileChooser> chooser, reportChooser;
     juce::Rectangle<float> generalArea, locationsArea, versionArea, helpArea;

@@ -94,6 +94,7 @@ const char* const shownTexts[] = {
     "Waiting for the connection...",
     "The download broke off. Trying again shortly...",
     "Try now",
+    "{0} free on {1}",
     "There is not enough free space on {0}: {1} is needed and {2} is free. Free some space and try again.",
     "Not available for this system yet",
     "Preparing",
