@@ -619,6 +619,32 @@ TEST (LibraryView, PolishShots)
     hub::setLanguage ("en");
 }
 
+TEST (LibraryView, ScrolledShotsInBothLanguages)
+{
+    // The grid of 300 at its top, middle and end, as the cards made for the view show it.
+    ScopedLook look;
+    for (const auto* language : { "en", "pl" })
+    {
+        PipelineFixture f; // its Hub sets the language of its settings
+        hub::setLanguage (language);
+        addLibrary (f, 300);
+        hub::ui::ImageCache pictures;
+        LibraryView view (f.hub, pictures, LibraryView::Mode::library, {});
+        view.setSize (992, 820);
+        const auto end = view.viewport.getViewedComponent()->getHeight() - view.viewport.getHeight();
+        for (const auto& [where, y] : { std::pair<const char*, int> { "top", 0 }, { "middle", end / 2 }, { "end", end } })
+        {
+            view.viewport.setViewPosition (0, y);
+            const auto image = vandrell::test::render (view);
+            // A card under the middle of the viewport: never the page's bare background.
+            const auto centre = view.viewport.getBounds().getCentre();
+            EXPECT_NE (image.getPixelAt (centre.x - 100, centre.y), vandrell::ui::colour::bg) << where;
+            vandrell::test::keepShot (image, "library-scrolled-" + juce::String (where) + "-" + language);
+        }
+    }
+    hub::setLanguage ("en");
+}
+
 TEST (LibraryView, ThreeDownloadsShowTheirSpeedAndTimeLeftInBothLanguagesAndScales)
 {
     // The window as the user sees it while three installers come in at different speeds:
