@@ -12,6 +12,7 @@
 // The benchmark drives the message loop itself, as the tests do.
 #define JUCE_MODAL_LOOPS_PERMITTED 1
 
+#include "bench/lib/Frames.h"
 #include "hub/Hub.h"
 #include "hub/SecureStore.h"
 #include "platform/Platform.h"
@@ -28,18 +29,14 @@
 
 namespace
 {
+using bench::DirtyArea;
+using bench::NoSessionStore;
+using bench::now;
+using bench::paintFrame;
+
 constexpr int productCount = 300;
 constexpr int width = 1200;
 constexpr int height = 900;
-
-struct NoSessionStore final : hub::SessionStore
-{
-    std::optional<juce::String> read() override { return std::nullopt; }
-    bool write (const juce::String&) override { return false; }
-    void remove() override {}
-};
-
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
 
 double median (std::vector<double> values)
 {
@@ -151,30 +148,6 @@ struct PlainGrid final : juce::Component
     juce::OwnedArray<PlainCard> cards;
 };
 
-void paintFrame (juce::Component& c, juce::Image& frame, juce::Rectangle<int> area)
-{
-    juce::Graphics g (frame);
-    g.reduceClipRegion (area);
-    c.paintEntireComponent (g, true);
-}
-
-/** Records what a repaint marks dirty below the component it is put on. */
-struct DirtyArea final : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        area = area.getUnion ({ 0, 0, width, height });
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area = area.isEmpty() ? r : area.getUnion (r);
-        return true;
-    }
-    void releaseResources() override {}
-    juce::Rectangle<int> area;
-};
 } // namespace
 
 int main (int argc, char** argv)
@@ -275,7 +248,7 @@ int main (int argc, char** argv)
         window.setSize (width, height);
         page.setBounds (window.getLocalBounds());
         paintFrame (window, frame, frame.getBounds());
-        auto* dirty = new DirtyArea();
+        auto* dirty = new DirtyArea ({ 0, 0, width, height });
         window.setCachedComponentImage (dirty);
 
         std::vector<double> progress, updateOnly;

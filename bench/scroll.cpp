@@ -12,6 +12,7 @@
 // The benchmark drives the message loop itself, as the tests do.
 #define JUCE_MODAL_LOOPS_PERMITTED 1
 
+#include "bench/lib/Frames.h"
 #include "hub/Hub.h"
 #include "hub/SecureStore.h"
 #include "platform/Platform.h"
@@ -27,18 +28,14 @@
 
 namespace
 {
+using bench::DirtyArea;
+using bench::NoSessionStore;
+using bench::now;
+using bench::paintFrame;
+
 constexpr int productCount = 300;
 constexpr int width = 992; // the library page in a window of 1240 x 820, beside the sidebar
 constexpr int height = 820;
-
-struct NoSessionStore final : hub::SessionStore
-{
-    std::optional<juce::String> read() override { return std::nullopt; }
-    bool write (const juce::String&) override { return false; }
-    void remove() override {}
-};
-
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
 
 double percentile (std::vector<double> values, double p)
 {
@@ -92,36 +89,12 @@ void fillCatalog (hub::Hub& hub)
     hub.catalogLoaded = true;
 }
 
-/** Records what a repaint marks dirty below the component it is put on. */
-struct DirtyArea final : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        area = area.getUnion ({ 0, 0, width, height });
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area = area.isEmpty() ? r : area.getUnion (r);
-        return true;
-    }
-    void releaseResources() override {}
-    juce::Rectangle<int> area;
-};
 
 /** The bare window's content: one colour. */
 struct Bare final : juce::Component
 {
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff07090c)); }
 };
-
-void paintFrame (juce::Component& c, juce::Image& frame, juce::Rectangle<int> area)
-{
-    juce::Graphics g (frame);
-    g.reduceClipRegion (area);
-    c.paintEntireComponent (g, true);
-}
 
 struct Pass
 {
@@ -198,7 +171,7 @@ int main (int argc, char** argv)
         window.addAndMakeVisible (page);
         window.setSize (width, height);
         page.setBounds (window.getLocalBounds());
-        auto* dirty = new DirtyArea();
+        auto* dirty = new DirtyArea ({ 0, 0, width, height });
         window.setCachedComponentImage (dirty);
 
         report ("first scroll (pictures decoded from their originals)", scrollDown (window, page, *dirty, step));
