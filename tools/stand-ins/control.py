@@ -14,9 +14,27 @@ import os
 SHARED = '/run/mac-host/state/control'
 
 
-def _named_for(pid):
+def _started_at(pid):
+    """When the process started, in seconds since the epoch, or None."""
     try:
-        with open(os.path.join(SHARED, 'private', 'pids', str(pid)), encoding='utf-8') as f:
+        with open('/proc/%d/stat' % pid, 'rb') as f:
+            ticks = int(f.read().rsplit(b')', 1)[1].split()[19])
+        with open('/proc/stat', 'rb') as f:
+            boot = next(int(line.split()[1]) for line in f if line.startswith(b'btime '))
+        return boot + ticks / os.sysconf('SC_CLK_TCK')
+    except (OSError, ValueError, IndexError, StopIteration):
+        return None
+
+
+def _named_for(pid):
+    path = os.path.join(SHARED, 'private', 'pids', str(pid))
+    try:
+        # Process ids come round again: a name written before this process started was
+        # another process's.
+        started = _started_at(pid)
+        if started is None or os.stat(path).st_mtime < started:
+            return None
+        with open(path, encoding='utf-8') as f:
             return f.read().strip()
     except (OSError, ValueError):
         return None
