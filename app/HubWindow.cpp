@@ -158,6 +158,13 @@ bool HubWindow::keyPressed (const juce::KeyPress& key)
         main->focusFirstControl();
         return true;
     }
+
+    // A control that hides while it has the focus (a Cancel button once its download has
+    // failed) leaves the focus nowhere, and keys then come here: Escape must still close the
+    // dialog or the drawer.
+    if (main != nullptr && ! main->hasKeyboardFocus (true) && main->keyPressed (key))
+        return true;
+
     return juce::DocumentWindow::keyPressed (key);
 }
 

@@ -21,7 +21,8 @@ e2e_click $((DRAWER_X + 34 + 60)) $((436 + 22))
 e2e_wait_log "! The downloaded file is damaged"
 sleep 0.5
 e2e_shot failed
-e2e_click 300 400
+# The failure hid the Cancel button that had the focus; Escape still closes the drawer.
+e2e_key Escape
 panel_wait_closed
 
 # The settings page, scrolled to its end, where the help card is.
