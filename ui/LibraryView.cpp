@@ -213,6 +213,8 @@ void LibraryView::update()
     }
 
     updateAllButton.setVisible (mode == Mode::updates && count ("updates") > 0);
+    // Updates need the server: while it cannot be reached the cards say so, and so does this.
+    updateAllButton.setEnabled (hub.online);
     retryAllButton.setVisible (hub.failedCount() >= 2);
 
     const auto loading = ! hub.catalogLoaded;

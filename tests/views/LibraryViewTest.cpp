@@ -212,7 +212,15 @@ TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
         codes.add (card->getProduct().code);
     EXPECT_EQ (codes, juce::StringArray ({ "p0", "p1" }));
     EXPECT_TRUE (view.updateAllButton.isVisible());
+    EXPECT_TRUE (view.updateAllButton.isEnabled());
     vandrell::test::keepShot (vandrell::test::render (view), "updates-en");
+
+    // Offline the updates cannot be fetched: the button stays, not to be pressed.
+    f.hub.online = false;
+    view.update();
+    EXPECT_TRUE (view.updateAllButton.isVisible());
+    EXPECT_FALSE (view.updateAllButton.isEnabled());
+    f.hub.online = true;
 
     // No products at all: the summary and the empty state both say all is up to date.
     PipelineFixture empty;
