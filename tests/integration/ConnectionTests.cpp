@@ -9,6 +9,8 @@
 using hub::Task;
 using vandrell::test::pumpUntil;
 using vandrell::test::ReferenceServer;
+using vandrell::test::fakeRunner;
+using vandrell::test::ServerFaults;
 using vandrell::test::ServerHub;
 
 namespace
@@ -16,26 +18,6 @@ namespace
 ReferenceServer& server()
 {
     return ReferenceServer::get();
-}
-
-struct ServerFaults
-{
-    ServerFaults() { server().clearFaults(); }
-    ~ServerFaults()
-    {
-        server().start();
-        server().clearFaults();
-    }
-};
-
-void fakeRunner (hub::Hub& hub)
-{
-    hub.jobRunner = [] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress&)
-    {
-        hub::platform::JobResult result { true, {}, {} };
-        result.codes.insertMultiple (0, 0, items.size());
-        return result;
-    };
 }
 
 int errorNotices (const hub::Hub& hub)

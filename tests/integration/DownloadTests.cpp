@@ -11,6 +11,8 @@
 using hub::Task;
 using vandrell::test::pumpUntil;
 using vandrell::test::ReferenceServer;
+using vandrell::test::fakeRunner;
+using vandrell::test::ServerFaults;
 using vandrell::test::ServerHub;
 
 namespace
@@ -20,25 +22,6 @@ ReferenceServer& server()
     return ReferenceServer::get();
 }
 
-/** Puts in a runner that installs nothing and answers success, counting its jobs. */
-std::shared_ptr<std::atomic<int>> fakeRunner (hub::Hub& hub)
-{
-    auto jobs = std::make_shared<std::atomic<int>> (0);
-    hub.jobRunner = [jobs] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress&)
-    {
-        ++*jobs;
-        hub::platform::JobResult result { true, {}, {} };
-        result.codes.insertMultiple (0, 0, items.size());
-        return result;
-    };
-    return jobs;
-}
-
-struct ServerFaults
-{
-    ServerFaults() { server().clearFaults(); }
-    ~ServerFaults() { server().clearFaults(); }
-};
 } // namespace
 
 TEST (Download, EveryFailureEndsWithItsMessage)

@@ -14,6 +14,8 @@ using hub::Task;
 using vandrell::test::FakeSessionStore;
 using vandrell::test::pumpUntil;
 using vandrell::test::ReferenceServer;
+using vandrell::test::fakeRunner;
+using vandrell::test::ServerFaults;
 using vandrell::test::ServerHub;
 
 namespace
@@ -100,23 +102,6 @@ struct LargeRelease
     juce::MemoryBlock data;
 };
 
-struct ServerFaults
-{
-    ServerFaults() { server().clearFaults(); }
-    ~ServerFaults() { server().clearFaults(); }
-};
-
-/** A runner that installs nothing: the tests stop at ready. */
-void noJobs (hub::Hub& hub)
-{
-    hub.jobRunner = [] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress&)
-    {
-        hub::platform::JobResult result { true, {}, {} };
-        result.codes.insertMultiple (0, 0, items.size());
-        return result;
-    };
-}
-
 bool waitForEnd (hub::Hub& hub, const juce::String& code, int timeoutMs = 60000)
 {
     return pumpUntil ([&]
@@ -132,7 +117,7 @@ TEST (Resume, ADroppedTransferFetchesOnlyTheRestWithARange)
     ServerHub s;
     ASSERT_TRUE (s.signedIn) << server().problem();
     const ServerFaults faults;
-    noJobs (s.hub);
+    fakeRunner (s.hub);
     LargeRelease release ("drop");
     const auto third = (int64_t) release.data.getSize() / 3;
 
@@ -174,7 +159,7 @@ TEST (Resume, WhatDoesNotContinueTheSameFileStartsFromZero)
     ServerHub s;
     ASSERT_TRUE (s.signedIn) << server().problem();
     const ServerFaults faults;
-    noJobs (s.hub);
+    fakeRunner (s.hub);
 
     // The same bytes with a new date (nginx answers the whole file to the If-Range), new
     // bytes with a new signed digest (the record names another release), a partial file
@@ -264,7 +249,7 @@ TEST (Resume, APartialFileOfAnEarlierRunIsResumedAfterARestart)
     ASSERT_LT (kept, (int64_t) release.data.getSize());
 
     hub::Hub later { std::make_unique<FakeSessionStore>() };
-    noJobs (later);
+    fakeRunner (later);
     const auto before = release.served (0).size();
     release.start (later, false);
     ASSERT_TRUE (waitForEnd (later, release.code));
@@ -282,7 +267,7 @@ TEST (Resume, CancelRemovesThePartialFileAndItsRecord)
     ServerHub s;
     ASSERT_TRUE (s.signedIn) << server().problem();
     const ServerFaults faults;
-    noJobs (s.hub);
+    fakeRunner (s.hub);
     LargeRelease release ("cancel", (size_t) (2 << 20));
     const auto part = release.partial (s.hub);
 

@@ -10,6 +10,8 @@
 #include "platform/Receipts.h"
 #include "platform/Security.h"
 
+#include <atomic>
+#include <memory>
 #include <unistd.h>
 
 namespace vandrell::test
@@ -62,6 +64,32 @@ struct ServerHub
     juce::String email;
     bool signedIn = false;
 };
+
+/** Switches the reference server's faults off now and again when it goes, with the server
+    running again for the next test should this one have stopped it. */
+struct ServerFaults
+{
+    ServerFaults() { ReferenceServer::get().clearFaults(); }
+    ~ServerFaults()
+    {
+        ReferenceServer::get().start();
+        ReferenceServer::get().clearFaults();
+    }
+};
+
+/** Puts in a runner that installs nothing and answers success; answers the count of its jobs. */
+inline std::shared_ptr<std::atomic<int>> fakeRunner (hub::Hub& hub)
+{
+    auto jobs = std::make_shared<std::atomic<int>> (0);
+    hub.jobRunner = [jobs] (const juce::Array<hub::platform::JobItem>& items, const hub::platform::JobProgress&)
+    {
+        ++*jobs;
+        hub::platform::JobResult result { true, {}, {} };
+        result.codes.insertMultiple (0, 0, items.size());
+        return result;
+    };
+    return jobs;
+}
 
 /** Removes what the demo catalog's packages installed for these products (their receipts in
     both receipt folders and every component they name), now and again when it goes, so one
