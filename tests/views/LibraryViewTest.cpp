@@ -281,6 +281,22 @@ TEST (LibraryView, LoadingAndOfflineStates)
     image = vandrell::test::render (view);
     EXPECT_GT (vandrell::test::countNear (image, colour::bg.overlaidWith (colour::amber.withAlpha (0.1f)).overlaidWith (colour::amber.withAlpha (0.35f)), { 0, 37, 300, 1 }, 12), 250);
     vandrell::test::keepShot (image, "library-offline-en");
+
+    // A download the connection broke waits for it to come back, in both languages.
+    auto& broken = f.addReadyTask ("p0");
+    broken.state = Task::failed;
+    broken.retryAt = 1.0;
+    broken.message = "The download was interrupted.";
+    for (const auto* language : { "en", "pl" })
+    {
+        hub::setLanguage (language);
+        view.update();
+        bool isError = true;
+        EXPECT_EQ (hub::ui::statusLine (f.hub.stateOf ("p0"), isError), hub::tr ("Waiting for the connection..."));
+        EXPECT_FALSE (isError);
+        vandrell::test::keepShot (vandrell::test::render (view), juce::String ("library-offline-retrying-") + language);
+    }
+    hub::setLanguage ("en");
 }
 
 TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
