@@ -1,5 +1,6 @@
 // Installing for real in the stand-in host: the demo catalog's packages through the Hub, the
 // privileged runner with its one administrator prompt, and packages that must not be run.
+#include "hub/TaskBuilders.h"
 #include "platform/JobRunner.h"
 #include "tests/support/PipelineFixture.h"
 #include "tests/support/ServerHub.h"
@@ -220,15 +221,7 @@ TEST (Install, AJobStoppedAtItsLimitStopsRootsInstallerAndLeavesNothingBehind)
     MacHost::usePrivateControlFolder();
     MacHost::setInstallerMode ("hang");
     RealRunner f;
-    const auto task = f.verifiedTask ("hang-probe");
-    hub::platform::JobItem item;
-    item.product = task.product;
-    item.version = task.version;
-    item.file = task.file;
-    item.sha256 = task.sha256;
-    item.size = task.size;
-    item.signature = task.signature;
-    item.signatureKid = task.signatureKid;
+    const auto item = hub::installItem ("hang-probe", f.verifiedTask ("hang-probe"));
 
     // The runner asks root's script to stop, and waits a few seconds for it to clean up.
     const auto result = hub::platform::runJobWithin ({ item }, {}, 2000);
