@@ -342,8 +342,15 @@ void LibraryView::placeCards()
             ++it;
         }
     }
+    // A card whose product left the page is reused for another: the focus leaves it first, or
+    // the next Space would press a button of a product the user never chose.
     for (auto& [code, card] : byCode)
+    {
+        if (card->hasKeyboardFocus (true))
+            card->giveAwayKeyboardFocus();
+
         spare.push_back (std::move (card));
+    }
 
     for (const auto index : wanting)
     {

@@ -736,3 +736,39 @@ TEST (LibraryView, ThreeDownloadsShowTheirSpeedAndTimeLeftInBothLanguagesAndScal
 
     hub::setLanguage ("en");
 }
+
+TEST (LibraryView, TheFocusNeverMovesOnToAnotherProductWhenItsOwnLeavesThePage)
+{
+    PipelineFixture f;
+    addLibrary (f, 300);
+
+    juce::Component window;
+    window.setSize (1200, 900);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::updates, {});
+    window.addAndMakeVisible (view);
+    view.setBounds (window.getLocalBounds());
+    ASSERT_GT (view.shownCount(), 12);
+
+    // The keyboard is on the first update's button; the update is done, and it leaves the page.
+    auto* first = view.cardAt (0);
+    ASSERT_NE (first, nullptr);
+    const auto code = first->getProduct().code;
+    ASSERT_TRUE (pumpUntil ([&window]
+                            { return window.isShowing(); },
+                            5000));
+    first->primaryButton.grabKeyboardFocus();
+    ASSERT_TRUE (first->primaryButton.hasKeyboardFocus (false)) << "no keyboard focus in this test's window";
+    f.hub.products.getReference (code.substring (1).getIntValue()).receipt->version = f.hub.products[code.substring (1).getIntValue()].release->version;
+    f.hub.sendSynchronousChangeMessage();
+    ASSERT_FALSE (view.cardAt (0) != nullptr && view.cardAt (0)->getProduct().code == code);
+
+    // Space now presses whatever has the focus: never a button of another product.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto* card = focused != nullptr ? focused->findParentComponentOfClass<ProductCard>() : nullptr;
+    EXPECT_TRUE (card == nullptr || card->getProduct().code == code)
+        << "the focus went with the card to " << card->getProduct().code << " (" << card->getProduct().name << ")";
+    window.removeFromDesktop();
+}
