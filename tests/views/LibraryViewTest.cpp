@@ -2,6 +2,7 @@
 #include "hub/Texts.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/PipelineFixture.h"
+#include "tests/support/Headless.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Shots.h"
 #include "toolkit/LookAndFeel.h"
@@ -737,8 +738,13 @@ TEST (LibraryView, ThreeDownloadsShowTheirSpeedAndTimeLeftInBothLanguagesAndScal
     hub::setLanguage ("en");
 }
 
-TEST (LibraryView, TheFocusNeverMovesOnToAnotherProductWhenItsOwnLeavesThePage)
+// The keyboard focus needs a window on a desktop: this runs as views.on-a-desktop, in a
+// stand-in host with a display of its own, and is skipped where there is none.
+TEST (LibraryViewOnADesktop, TheFocusNeverMovesOnToAnotherProductWhenItsOwnLeavesThePage)
 {
+    if (! vandrell::test::onADesktop())
+        GTEST_SKIP() << "needs a display";
+
     PipelineFixture f;
     addLibrary (f, 300);
 
