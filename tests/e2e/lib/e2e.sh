@@ -3,7 +3,7 @@
 #   source "$(dirname "$0")/lib/e2e.sh"     # first line of a scenario, called with BUILD_DIR
 #
 # Re-runs the scenario inside its own stand-in host with a desktop (tools/mac-host --xvfb:
-# Xvfb, openbox, trayer), its own state in BUILD/e2e/state/NAME, its own display and network;
+# Xvfb, openbox, a tint2 tray), its own state in BUILD/e2e/state/NAME, its own display and network;
 # then gives it helpers to start the reference server and the real application, wait for
 # conditions, drive the window with xdotool and keep screenshots in BUILD/e2e/NAME*.png.
 # shellcheck shell=bash
