@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The close button: with "Start with the system" on (the default) it only hides the window,
 # the menu-bar icon stays and the settings remember that the user has seen it ("welcomed");
-# the icon's menu opens the window again, "Check for updates" signed out only opens it, and
+# the icon, drawn at its size at the top right, opens a menu that opens the window again, "Check for updates" signed out only opens it, and
 # Quit ends the manager. With the setting off, the close button quits.
 source "$(dirname "$0")/lib/e2e.sh"
 
@@ -17,10 +17,13 @@ e2e_app_running || e2e_fail "closing the window ended the manager"
 welcomed() { [ "$(e2e_setting welcomed)" = true ]; }
 e2e_wait "welcomed in the settings file" welcomed
 e2e_find_tray_icon >/dev/null || e2e_fail "the menu-bar icon went with the window"
+e2e_check_tray_icon
 e2e_shot hidden
 
 e2e_click_tray_icon
 e2e_shot menu
+e2e_shot_tray tray-menu
+e2e_check_menu_items "Open Vandrell Audio Manager" "Check for updates" "Quit Vandrell Audio Manager"
 e2e_tray_menu_choose 1
 e2e_wait_window
 e2e_geometry

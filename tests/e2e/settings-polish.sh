@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The settings page: Polski re-renders every visible text at once (the sidebar, the page and,
-# after signing out, the sign-in screen), "Start with the system" writes and deletes the
-# login agent, and "Keep downloaded installers" is stored.
+# The settings page: Polski re-renders every visible text at once (the sidebar, the page, the
+# menu-bar icon's menu and, after signing out, the sign-in screen), "Start with the system"
+# writes and deletes the login agent, and "Keep downloaded installers" is stored.
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/views.sh"
 
@@ -24,6 +24,15 @@ views_change views_click settings.polski
 e2e_wait "the language to be stored" setting_is language '"pl"'
 e2e_shot settings-pl
 views_layout pl
+
+# The menu-bar icon's menu is built at each click, so it speaks Polish at once.
+e2e_check_tray_icon
+e2e_click_tray_icon
+e2e_shot menu-pl
+e2e_shot_tray tray-menu-pl
+e2e_check_menu_items "Otwórz Vandrell Audio Manager" "Sprawdź aktualizacje" "Zamknij Vandrell Audio Manager"
+e2e_key Escape
+e2e_wait "the menu to close" e2e_menu_closed
 
 # Starting with the system is on by default, so the agent is there from the start.
 e2e_wait_file "$agent"

@@ -69,6 +69,15 @@ e2e_shot()
     import -window root "$file" 2>/dev/null && echo "e2e: screenshot $file"
 }
 
+# Keeps the screen's top-right corner, where the menu-bar icon and its menu are, as
+# BUILD/e2e/NAME-SUFFIX.png.
+e2e_shot_tray()
+{
+    local file="$shots/$e2e_name-$1.png" width
+    width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+    import -window root -crop "520x120+$((width - 520))+0" +repage "$file" 2>/dev/null && echo "e2e: screenshot $file"
+}
+
 # Ends the scenario as failed: says why, keeps a screenshot and shows the log's end.
 e2e_fail()
 {
@@ -313,7 +322,7 @@ e2e_library_wide()
 e2e_card_primary() { e2e_click $((248 + 32 + (card_w + 6) * $1 + 26 + 50)) $((168 + card_h - 42)); }
 
 #-------------------------------------------------------------------------------------------
-# The menu-bar icon: a window the tray took in at the top right of the screen.
+# The menu-bar icon: a window the tray took in at the top right of the screen, drawn at 24 x 24.
 
 e2e_find_tray_icon()
 {
@@ -337,15 +346,51 @@ e2e_within()
     return 1
 }
 
-# Clicks the menu-bar icon and waits for its menu. A click that reaches a busy desktop
-# before the icon is ready is lost, so it clicks again while no menu has come.
+# Sets ICON_X, ICON_Y (top-left on the screen), ICON_WIDTH and ICON_HEIGHT of the menu-bar icon.
+e2e_tray_icon_geometry()
+{
+    local info
+    info=$(xwininfo -id "$(e2e_find_tray_icon)") || e2e_fail "no menu-bar icon"
+    ICON_X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    ICON_Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    ICON_WIDTH=$(awk '/Width:/ { print $NF }' <<<"$info")
+    ICON_HEIGHT=$(awk '/Height:/ { print $NF }' <<<"$info")
+}
+
+# Fails unless the menu-bar icon is drawn at a status item's size at the top right of the
+# screen: 22 to 24 pixels square, within the top-right corner, and most of it painted (its
+# picture is a filled rounded square with the level-meter bars in orange).
+e2e_check_tray_icon()
+{
+    e2e_wait "the menu-bar icon" e2e_find_tray_icon
+    e2e_tray_icon_geometry
+    e2e_screen
+    [ "$ICON_WIDTH" -ge 22 ] && [ "$ICON_WIDTH" -le 24 ] && [ "$ICON_HEIGHT" -ge 22 ] && [ "$ICON_HEIGHT" -le 24 ] ||
+        e2e_fail "the menu-bar icon is ${ICON_WIDTH} x ${ICON_HEIGHT}"
+    [ $((ICON_X + ICON_WIDTH)) -ge $((SCREEN_WIDTH - 40)) ] && [ "$ICON_Y" -le 8 ] ||
+        e2e_fail "the menu-bar icon is at $ICON_X, $ICON_Y, not at the top right"
+    # Pixels that stand out from the tray's grey, and the orange ones (lines "X,Y: (R,G,B) ...").
+    local counts painted orange
+    counts=$(import -window root -crop "${ICON_WIDTH}x${ICON_HEIGHT}+$ICON_X+$ICON_Y" -depth 8 txt:- 2>/dev/null |
+        awk -F'[(,)]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
+                                 if ((r - 29) ^ 2 + (g - 34) ^ 2 + (b - 41) ^ 2 > 64) painted++
+                                 if (r > 150 && r > b + 80) orange++ }
+                       END { print painted + 0, orange + 0 }')
+    read -r painted orange <<<"$counts"
+    [ "$painted" -ge $((ICON_WIDTH * ICON_HEIGHT / 2)) ] && [ "$orange" -ge 30 ] ||
+        e2e_fail "the menu-bar icon shows $painted painted and $orange orange pixels of $((ICON_WIDTH * ICON_HEIGHT))"
+}
+
+# Clicks the menu-bar icon at its left edge, so that its menu, which opens to the left at the
+# screen's edge, leaves the icon in sight, and waits for the menu. A click that reaches a busy
+# desktop before the icon is ready is lost, so it clicks again while no menu has come.
 e2e_click_tray_icon()
 {
     e2e_wait "the menu-bar icon" e2e_find_tray_icon
     local icon attempt
     icon=$(e2e_find_tray_icon)
     for attempt in 1 2 3 4 5; do
-        xdotool mousemove --window "$icon" --sync 0 10 click 1 || e2e_fail "cannot click the menu-bar icon"
+        xdotool mousemove --window "$icon" --sync 0 12 click 1 || e2e_fail "cannot click the menu-bar icon"
         e2e_within 50 e2e_menu_open && return 0
     done
     e2e_fail "the menu-bar icon's menu did not open"
@@ -369,6 +414,27 @@ e2e_tray_menu_choose()
 }
 
 e2e_menu_closed() { ! e2e_menu_open; }
+
+# The lines of the open pop-up menu, read off the screen (enlarged and inverted to dark on
+# light for tesseract, which reads English and Polish).
+e2e_menu_text()
+{
+    local menu
+    menu=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)
+    [ -n "$menu" ] || return 1
+    import -window "$menu" -colorspace gray -negate -resize 300% png:- 2>/dev/null |
+        tesseract - - -l pol+eng --psm 6 2>/dev/null | sed '/^[[:space:]]*$/d'
+}
+
+# Fails unless the open menu shows each of the ITEMs as a line of its own, in this order.
+e2e_check_menu_items()
+{
+    local text expected
+    text=$(e2e_menu_text)
+    expected=$(printf '%s\n' "$@")
+    [ "$(grep -xF -f <(printf '%s\n' "$@") <<<"$text")" = "$expected" ] ||
+        e2e_fail "the menu shows:"$'\n'"$text"$'\n'"instead of:"$'\n'"$expected"
+}
 
 # True while a pop-up menu of the manager is on the screen.
 e2e_menu_open() { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null)" ]; }
