@@ -1,5 +1,6 @@
 #include "app/HubApplication.h"
 
+#include "hub/PrefetchedReceipts.h"
 #include "platform/OneLineLogger.h"
 #include "platform/Platform.h"
 #include "platform/Security.h"
@@ -52,6 +53,7 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     hub::platform::moveEarlierData();
     // Where an earlier version's library has just been moved to.
     auto cachedLibrary = std::make_unique<hub::PrefetchedLibrary>();
+    auto startReceipts = std::make_unique<hub::PrefetchedReceipts> (hub::platform::receiptFolders(), hub::platform::programFolders());
     hub::platform::registerLinkHandler();
 
     // Listen before the slower start-up work: a later start waits for us only a few seconds.
@@ -59,7 +61,7 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     channel = std::make_unique<hub::platform::host::InstanceChannel> ([this] (const juce::String& commandLine)
                                                                       { anotherInstanceStarted (commandLine); });
 
-    hub = std::make_unique<hub::Hub> (std::move (sessionStore), std::move (cachedLibrary));
+    hub = std::make_unique<hub::Hub> (std::move (sessionStore), std::move (cachedLibrary), std::move (startReceipts));
 
     // Every start checks the agent, so it always names the executable that ran last.
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);

@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "hub/Download.h"
 #include "hub/JobThread.h"
+#include "hub/PrefetchedReceipts.h"
 #include "hub/ReceiptScan.h"
 #include "hub/Texts.h"
 #include "platform/Digest.h"
@@ -39,6 +40,13 @@ Hub::Hub (std::unique_ptr<SessionStore> store)
 }
 
 Hub::Hub (std::unique_ptr<SessionStore> store, std::unique_ptr<PrefetchedLibrary> library)
+    : Hub (std::move (store), std::move (library), nullptr)
+{
+}
+
+Hub::Hub (std::unique_ptr<SessionStore> store,
+          std::unique_ptr<PrefetchedLibrary> library,
+          std::unique_ptr<PrefetchedReceipts> startReceipts)
     : sessionStore (std::move (store)), cachedLibrary (std::move (library))
 {
     machineId = computeMachineId();
@@ -47,10 +55,13 @@ Hub::Hub (std::unique_ptr<SessionStore> store, std::unique_ptr<PrefetchedLibrary
     setLanguage (settings.language);
 
     loadHubInstalls();
-    // Read here, before the cached library and the first refresh use it. The only scan on
-    // the message thread: rescanInBackground() in its place would let the first page show
-    // without what is installed until the worker's result comes.
-    rescanInstalled();
+    // Known here, before the cached library and the first refresh use it: a scan applied
+    // later would let the first page show "Install" for what is installed until it came.
+    // The start's own scan has been reading on a worker since the start began.
+    if (startReceipts != nullptr)
+        takeStartReceipts (*startReceipts);
+    else
+        rescanInstalled();
     startFromStoredSession();
     cachedLibrary.reset(); // a signed-out start reads none
 

@@ -22,6 +22,7 @@
 namespace hub
 {
 class JobThread;
+class PrefetchedReceipts;
 class ReceiptScan;
 
 /** The one model object: account, catalog, installed state, tasks and notices.
@@ -67,6 +68,12 @@ public:
     /** The same, taking the cached library from a worker that has been reading it since the
         start began (the application's start); null reads it here. */
     Hub (std::unique_ptr<SessionStore> sessionStore, std::unique_ptr<PrefetchedLibrary> cachedLibrary);
+
+    /** The same, also taking the start's receipt scan from a worker that began it early in the
+        start; null scans here. Either way the first state already holds what is installed. */
+    Hub (std::unique_ptr<SessionStore> sessionStore,
+         std::unique_ptr<PrefetchedLibrary> cachedLibrary,
+         std::unique_ptr<PrefetchedReceipts> startReceipts);
 
     /** Stops the timer and all background work, waiting briefly for the server client. A
         job or the manager's own update still running gets up to quitJobWaitMs to report;
@@ -140,6 +147,10 @@ public:
         (the library's first page and the first refresh want to know what is installed) and
         tests. Whatever a background scan still on its way finds is dropped as older. */
     void rescanInstalled();
+
+    /** The start-up's first scan taken from the worker that read it (waiting for it), or read
+        here when it read other folders than this Hub's. */
+    void takeStartReceipts (PrefetchedReceipts& early);
 
     /** Reads the receipts on a worker and applies them on the message thread when they come.
         A scan already on its way may predate what the caller has just changed, so its result

@@ -1,4 +1,5 @@
 #include "hub/Hub.h"
+#include "hub/PrefetchedReceipts.h"
 #include "hub/ReceiptScan.h"
 #include "hub/Texts.h"
 #include "platform/Platform.h"
@@ -24,6 +25,22 @@ void Hub::rescanInstalled()
     ++receiptGeneration;
     lastScan = nowSeconds();
     applyReceipts (receiptReader (platform::receiptFolders(), platform::programFolders(), {}));
+    runAfterScan();
+}
+
+void Hub::takeStartReceipts (PrefetchedReceipts& early)
+{
+    auto found = early.take (platform::receiptFolders(), platform::programFolders());
+    if (! found)
+    {
+        rescanInstalled();
+        return;
+    }
+
+    // As a scan here: anything still on its way was read before it.
+    ++receiptGeneration;
+    lastScan = nowSeconds();
+    applyReceipts (std::move (*found));
     runAfterScan();
 }
 

@@ -93,6 +93,20 @@ bench_prepare_library()
     wait "$pid" 2> /dev/null || true
 }
 
+# A receipt in the user's folder for every product of the catalog in FOLDER, so that a start
+# reads as many receipts as it shows products.
+bench_write_receipts()
+{
+    local folder="$HOME/Library/Application Support/Vandrell Audio/Installed"
+    mkdir -p "$folder"
+    python3 - "$1/catalog.json" "$folder" << 'PY'
+import json, os, sys
+for p in json.load(open(sys.argv[1]))["products"]:
+    with open(os.path.join(sys.argv[2], p["code"] + ".json"), "w") as out:
+        json.dump({"product": p["code"], "name": p["name"], "version": "1.0.0", "installed_at": "2026-12-01T10:00:00Z"}, out)
+PY
+}
+
 bench_stop_server() { "$root/scripts/server" stop --state "$bench_server_state" > /dev/null 2>&1 || true; }
 
 # User and system CPU time of process PID so far, in clock ticks.

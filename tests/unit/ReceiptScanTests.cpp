@@ -1,4 +1,7 @@
+#include "config/Config.h"
 #include "hub/Hub.h"
+#include "hub/PrefetchedReceipts.h"
+#include "hub/SecureStore.h"
 #include "platform/Platform.h"
 #include "tests/support/FakeSessionStore.h"
 #include "tests/support/PipelineFixture.h"
@@ -241,4 +244,81 @@ TEST (ReceiptScan, AHubThatGoesAwayStopsItsScanAndNoResultReachesWhatTakesItsPla
         EXPECT_EQ (place->receipts.count ("ghost"), 0u);
         EXPECT_FALSE (place->isScanningReceipts());
     }
+}
+
+namespace
+{
+/** A signed-in start with this product in the cached library. */
+struct CachedStart
+{
+    explicit CachedStart (const juce::String& code)
+    {
+        const auto cache = hub::secure::libraryCacheFile();
+        cache.getParentDirectory().createDirectory();
+        cache.replaceWithText (R"({"catalog":{"products":[{"code":")" + code
+                               + R"(","slug":"a","name":"Early Product","type":"plugin","status":"live","kind":"Reverb","accent":"#336699"}]},"account":null,"saved_at":1})");
+    }
+
+    std::unique_ptr<hub::Hub> start (std::unique_ptr<hub::PrefetchedReceipts> early)
+    {
+        const auto session = "{\"token\": \"" + juce::String (hub::config::sessionTokenPrefix) + "abc\", \"email\": \"ann@example.test\"}";
+        using Store = vandrell::test::FakeSessionStore;
+        return std::make_unique<hub::Hub> (std::make_unique<Store> (std::make_shared<Store::Item> (Store::Item { session })),
+                                           std::make_unique<hub::PrefetchedLibrary>(),
+                                           std::move (early));
+    }
+};
+} // namespace
+
+TEST (ReceiptScan, TheStartsScanReadOnTheEarlyWorkerIsInTheFirstStateTheViewsRead)
+{
+    vandrell::test::TempHome home;
+    const juce::String code = "early-probe";
+    writeUserReceipt (code, "1.4.0");
+    CachedStart start (code);
+
+    std::atomic<bool> onMessageThread { true };
+    auto early = std::make_unique<hub::PrefetchedReceipts> (hub::platform::receiptFolders(), hub::platform::programFolders(), [&] (const auto& folders, const auto& roots, const auto& shouldStop)
+                                                            {
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        return hub::receipts::scan (folders, roots, shouldStop); });
+
+    // Nothing pumped: this is what the first paint of the library reads.
+    const auto hub = start.start (std::move (early));
+    ASSERT_EQ (hub->phase, hub::Hub::Phase::signedIn);
+    const auto state = hub->stateOf (code);
+    EXPECT_TRUE (state.installed);
+    EXPECT_EQ (state.standing, hub::ProductState::Standing::installed);
+    ASSERT_TRUE (hub->product (code).has_value());
+    ASSERT_TRUE (hub->product (code)->receipt.has_value());
+    EXPECT_EQ (hub->product (code)->receipt->version, "1.4.0");
+    EXPECT_FALSE (onMessageThread.load()) << "the folders were read on the worker";
+    EXPECT_FALSE (hub->isScanningReceipts());
+}
+
+TEST (ReceiptScan, AStartScanOfOtherFoldersOrOlderThanAScanHereIsNotTaken)
+{
+    vandrell::test::TempHome home;
+    const juce::String code = "early-probe";
+    writeUserReceipt (code, "2.0.0");
+    CachedStart start (code);
+
+    // Read for folders the Hub does not use (the environment changed in between): the Hub
+    // reads its own, and what the worker found never shows.
+    const auto elsewhere = juce::File::createTempFile ("receipts");
+    elsewhere.createDirectory();
+    elsewhere.getChildFile (code + ".json").replaceWithText (R"({"product": ")" + code + R"(", "name": "Unit", "version": "1.0.0"})");
+    {
+        const auto hub = start.start (std::make_unique<hub::PrefetchedReceipts> (juce::Array<juce::File> { elsewhere }, hub::platform::programFolders()));
+        ASSERT_TRUE (hub->product (code)->receipt.has_value());
+        EXPECT_EQ (hub->product (code)->receipt->version, "2.0.0");
+    }
+    elsewhere.deleteRecursively();
+
+    // Taken once: what it read is older than any scan after it, so a second take gives nothing.
+    hub::PrefetchedReceipts early (hub::platform::receiptFolders(), hub::platform::programFolders());
+    const auto first = early.take (hub::platform::receiptFolders(), hub::platform::programFolders());
+    ASSERT_TRUE (first.has_value());
+    EXPECT_EQ (first->at (code).version, "2.0.0");
+    EXPECT_FALSE (early.take (hub::platform::receiptFolders(), hub::platform::programFolders()).has_value());
 }
