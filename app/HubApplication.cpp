@@ -42,6 +42,11 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     // The stored session is read on a worker while the rest starts; the Hub waits for it
     // before it decides between the library and the sign-in page.
     auto sessionStore = std::make_unique<hub::PrefetchedSessionStore> (std::make_unique<hub::KeychainSessionStore>());
+    // So are the cached library, from where an earlier version's data has just been moved to,
+    // and what is installed: both started before the log is opened, which takes a while.
+    hub::platform::moveEarlierData();
+    auto cachedLibrary = std::make_unique<hub::PrefetchedLibrary>();
+    auto startReceipts = std::make_unique<hub::PrefetchedReceipts> (hub::platform::receiptFolders(), hub::platform::programFolders());
 
     logger = std::make_unique<hub::platform::OneLineLogger> (hub::platform::logFile(),
                                                  getApplicationName() + " " + getApplicationVersion(),
@@ -50,10 +55,6 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     hub::platform::cacheFolder().getChildFile ("Logs").createDirectory();
-    hub::platform::moveEarlierData();
-    // Where an earlier version's library has just been moved to.
-    auto cachedLibrary = std::make_unique<hub::PrefetchedLibrary>();
-    auto startReceipts = std::make_unique<hub::PrefetchedReceipts> (hub::platform::receiptFolders(), hub::platform::programFolders());
     hub::platform::registerLinkHandler();
 
     // Listen before the slower start-up work: a later start waits for us only a few seconds.

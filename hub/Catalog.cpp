@@ -133,12 +133,16 @@ void Hub::refresh()
     refreshingSession = session;
     ++busyCount;
 
+    // Added at once: one set() for each of thousands of receipts would search all keys before it.
+    std::map<juce::String, juce::String> installed;
+    for (const auto& [code, receipt] : receipts)
+        if (const auto version = receipt.decisionVersion(); version.isNotEmpty())
+            installed.emplace ("installed[" + code + "]", version);
+
     juce::StringPairArray parameters;
     parameters.set ("platform", platform::name());
     parameters.set ("lang", language());
-    for (const auto& [code, receipt] : receipts)
-        if (const auto version = receipt.decisionVersion(); version.isNotEmpty())
-            parameters.set ("installed[" + code + "]", version);
+    parameters.addMap (installed);
 
     api.run ([this, parameters]
              {
