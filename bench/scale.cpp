@@ -8,7 +8,9 @@
 //                                 result and attaching it (its own CPU time: it sleeps while the
 //                                 worker reads); "changed" after an install, "unchanged" the
 //                                 usual half-minute tick
-//   receipt scan at start-up      the one scan the start-up still runs on the message thread
+//   receipt scan at start-up      a scan on the message thread, as a start without a thread to spare
+//                                 reads; a start reads them on a worker from its beginning and
+//                                 waits only for what is left of it
 //   applyCatalog                  a catalog answer of 2,000 products
 //   library page update()         the library page over those 2,000 products
 //

@@ -137,13 +137,11 @@ Api::Limits Api::limits() const
     return answerLimits;
 }
 
-ApiResult Api::get (const juce::String& path, const juce::StringPairArray& parameters) const
+ApiResult Api::get (const juce::String& path, const Query& parameters) const
 {
     auto url = juce::URL (base + "/" + path);
-    const auto& keys = parameters.getAllKeys();
-    const auto& values = parameters.getAllValues();
-    for (int i = 0; i < keys.size(); ++i)
-        url = url.withParameter (keys[i], values[i]);
+    for (const auto& [name, value] : parameters)
+        url = url.withParameter (name, value);
     return remember (path, send (url.toString (true), false, {}, session()));
 }
 

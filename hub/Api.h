@@ -125,8 +125,11 @@ public:
     /** The answer limits requests are sent with. */
     Limits limits() const;
 
+    /** Query parameters, names and values, in the order they are sent. */
+    using Query = std::vector<std::pair<juce::String, juce::String>>;
+
     /** Sends a GET for a resource with query parameters in the given order. Blocks. */
-    ApiResult get (const juce::String& path, const juce::StringPairArray& parameters = {}) const;
+    ApiResult get (const juce::String& path, const Query& parameters = {}) const;
 
     /** Sends a POST for a resource with a one-line JSON body. Blocks.
 

@@ -133,16 +133,13 @@ void Hub::refresh()
     refreshingSession = session;
     ++busyCount;
 
-    // Added at once: one set() for each of thousands of receipts would search all keys before it.
-    std::map<juce::String, juce::String> installed;
+    // A list, not a StringPairArray: that searches all its names before it adds one, which
+    // for thousands of installed products cost the start tens of milliseconds.
+    Api::Query parameters { { "platform", platform::name() }, { "lang", language() } };
+    parameters.reserve (receipts.size() + 2);
     for (const auto& [code, receipt] : receipts)
         if (const auto version = receipt.decisionVersion(); version.isNotEmpty())
-            installed.emplace ("installed[" + code + "]", version);
-
-    juce::StringPairArray parameters;
-    parameters.set ("platform", platform::name());
-    parameters.set ("lang", language());
-    parameters.addMap (installed);
+            parameters.emplace_back ("installed[" + code + "]", version);
 
     api.run ([this, parameters]
              {

@@ -82,6 +82,9 @@ bench_prepare_library()
 {
     local count=$1 options=${2:-}
     rm -f "$bench_cache" # a library of an earlier catalog would pass for this one
+    # Receipts an earlier round wrote: the refresh names every installed product in its query,
+    # which the server refuses past a few hundred, so no library would be cached.
+    rm -rf "$HOME/Library/Application Support/Vandrell Audio/Installed"
     bench_make_catalog "$count" "$MAC_HOST_STATE/catalog" "$options"
     "$root/scripts/server" start --state "$bench_server_state" --fixtures "$MAC_HOST_STATE/catalog" --build "$build" > /dev/null
     "$build/bin/e2e-sign-in" "$bench_server_state/mail.jsonl" bench@example.test

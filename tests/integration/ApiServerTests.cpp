@@ -128,11 +128,7 @@ TEST_F (ApiServerTest, SendsTheManagersHeadersQueryAndBody)
 {
     hub::Api api (server.baseUrl());
 
-    juce::StringPairArray query;
-    query.set ("platform", "mac");
-    query.set ("lang", "en");
-    query.set ("installed[aurora]", "2.0.3");
-    query.set ("installed[loom]", "a b&c");
+    const hub::Api::Query query { { "platform", "mac" }, { "lang", "en" }, { "installed[aurora]", "2.0.3" }, { "installed[loom]", "a b&c" } };
     EXPECT_EQ (api.get ("catalog", query).error, "invalid_session");
 
     const auto email = juce::String ("headers@vandrell-audio.test");

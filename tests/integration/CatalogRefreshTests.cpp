@@ -66,6 +66,7 @@ TEST_F (CatalogRefresh, AsksWithTheInstalledVersionsAndMergesTheReceipts)
 {
     writeUserReceipt ("loom", "2.9.5");
     writeUserReceipt ("aurora", "2.0.3");
+    writeUserReceipt ("loom-2", "1.0.0"); // after "loom" by code, before it by parameter name
     server.clearRequests();
     auto h = start();
 
@@ -81,6 +82,7 @@ TEST_F (CatalogRefresh, AsksWithTheInstalledVersionsAndMergesTheReceipts)
     EXPECT_EQ (paramsOf (catalogs[0]), expected);
     EXPECT_TRUE (expected.contains ("installed[aurora]=2.0.3"));
     EXPECT_LT (expected.indexOf ("installed[aurora]=2.0.3"), expected.indexOf ("installed[loom]=2.9.5"));
+    EXPECT_LT (expected.indexOf ("installed[loom]=2.9.5"), expected.indexOf ("installed[loom-2]=1.0.0"));
     ASSERT_EQ (server.requests ("account").getArray()->size(), 1);
 
     const auto aurora = h->product ("aurora");
