@@ -241,15 +241,18 @@ e2e_window_shown() { [ -n "$(e2e_find_window)" ]; }
 # Waits until no main window is mapped.
 e2e_wait_window_hidden() { e2e_wait_gone "the main window to hide" e2e_window_shown; }
 
+# Prints "X Y WIDTH HEIGHT" of window ID: its top-left on the screen and its size.
+e2e_window_box()
+{
+    xwininfo -id "$1" 2>/dev/null |
+        awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+             /Width:/ { w = $NF } /Height:/ { h = $NF } END { if (w == "") exit 1; print x, y, w, h }'
+}
+
 # Sets X, Y (the client area's top-left on the screen), WIDTH and HEIGHT of the main window.
 e2e_geometry()
 {
-    local info
-    info=$(xwininfo -id "${window:?no window}") || e2e_fail "the window is gone"
-    X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-    Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-    WIDTH=$(awk '/Width:/ { print $NF }' <<<"$info")
-    HEIGHT=$(awk '/Height:/ { print $NF }' <<<"$info")
+    read -r X Y WIDTH HEIGHT < <(e2e_window_box "${window:?no window}") || e2e_fail "the window is gone"
 }
 
 # Clicks the close button of the window manager's title bar (the rightmost button).
@@ -349,12 +352,7 @@ e2e_within()
 # Sets ICON_X, ICON_Y (top-left on the screen), ICON_WIDTH and ICON_HEIGHT of the menu-bar icon.
 e2e_tray_icon_geometry()
 {
-    local info
-    info=$(xwininfo -id "$(e2e_find_tray_icon)") || e2e_fail "no menu-bar icon"
-    ICON_X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-    ICON_Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-    ICON_WIDTH=$(awk '/Width:/ { print $NF }' <<<"$info")
-    ICON_HEIGHT=$(awk '/Height:/ { print $NF }' <<<"$info")
+    read -r ICON_X ICON_Y ICON_WIDTH ICON_HEIGHT < <(e2e_window_box "$(e2e_find_tray_icon)") || e2e_fail "no menu-bar icon"
 }
 
 # Fails unless the menu-bar icon is drawn at a status item's size at the top right of the
@@ -429,6 +427,7 @@ e2e_menu_text()
 # Fails unless the open menu shows each of the ITEMs as a line of its own, in this order.
 e2e_check_menu_items()
 {
+    command -v tesseract >/dev/null || e2e_fail "tesseract not found (scripts/setup installs it)"
     local text expected
     text=$(e2e_menu_text)
     expected=$(printf '%s\n' "$@")
