@@ -38,10 +38,11 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // ended by then: the id now names another process, say after a restart). Only the lock's owner removes work folders that earlier
 // runs left behind, and only folders whose name passes the work-folder rule.
 //
-// `inst` copies the package into root's private folder from a file it opened once (opened for
-// reading and writing, so a pipe swapped in never holds the open), only if what it opened is a
-// regular file of the signed size, and copies at most one byte more than that: a file that
-// keeps growing gives a copy too long, refused at once. It checks the copy alone, so a file
+// `inst` copies the package into root's private folder from a file it opened once, only if
+// what it opened is a regular file of the signed size, and copies at most one byte more than
+// that: a file that keeps growing gives a copy too long, refused at once. The open only reads,
+// never follows a link and never waits: a link swapped in cannot make root create a file
+// where it points, and a pipe swapped in never holds the open. It checks the copy alone, so a file
 // swapped after any check is never run. Long steps run in the background and are waited for,
 // so a request to stop is heard at once. `rmitem` refuses links and items root does not own;
 // it changes into the item's folder first and checks that folder where it stands, so a parent
@@ -82,9 +83,11 @@ constexpr const char* scriptPrefix =
     "[ ${#n} = 32 ] && /bin/mkdir \"$t/VandrellAudioManager-$n\" && d=$t/VandrellAudioManager-$n; "
     "}; "
     "cpk() { "
-    "{ [ \"$(/usr/bin/stat -f '%HT %z' <&3)\" = \"Regular File $2\" ] "
-    "&& { /usr/bin/head -c \"$(($2 + 1))\" <&3 > \"$d/p.pkg\" & c=$!; wait \"$c\"; }; } 2> /dev/null 3<> \"$1\"; "
-    "r=$?; c=; return \"$r\"; "
+    "bg /usr/bin/perl -e 'use Fcntl; my ($p, $n, $o) = @ARGV; my ($f, $w); "
+    "sysopen ($f, $p, O_RDONLY | O_NONBLOCK | O_NOFOLLOW) && -f $f && (-s _) == $n && fcntl ($f, F_SETFL, 0) "
+    "&& sysopen ($w, $o, O_WRONLY | O_CREAT | O_EXCL, 0600) or exit 1; $n++; "
+    "while ($n > 0) { my $r = sysread ($f, my $b, $n < 1048576 ? $n : 1048576); defined $r or exit 1; $r or last; "
+    "(syswrite ($w, $b) // -1) == $r or exit 1; $n -= $r; } close ($w) or exit 1' \"$1\" \"$2\" \"$d/p.pkg\" 2> /dev/null; "
     "}; "
     "inst() { "
     "rc=-1; "

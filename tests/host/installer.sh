@@ -123,8 +123,11 @@ prefix='umask 077; '\
 '[ ${#n} = 32 ] && [ ! -L "$o" ] && [ -d "$o" ] && [ "$(/usr/bin/stat -f%u "$o")" = 0 ] && /bin/rm -rf -- "$o"; done; '\
 'n=$(/usr/bin/od -An -N16 -tx1 /dev/urandom | /usr/bin/tr -d '\'' \n'\''); case $n in *[!0-9a-f]*) return ;; esac; '\
 '[ ${#n} = 32 ] && /bin/mkdir "$t/VandrellAudioManager-$n" && d=$t/VandrellAudioManager-$n; }; '\
-'cpk() { { [ "$(/usr/bin/stat -f '\''%HT %z'\'' <&3)" = "Regular File $2" ] '\
-'&& { /usr/bin/head -c "$(($2 + 1))" <&3 > "$d/p.pkg" & c=$!; wait "$c"; }; } 2> /dev/null 3<> "$1"; r=$?; c=; return "$r"; }; '\
+'cpk() { bg /usr/bin/perl -e '\''use Fcntl; my ($p, $n, $o) = @ARGV; my ($f, $w); '\
+'sysopen ($f, $p, O_RDONLY | O_NONBLOCK | O_NOFOLLOW) && -f $f && (-s _) == $n && fcntl ($f, F_SETFL, 0) '\
+'&& sysopen ($w, $o, O_WRONLY | O_CREAT | O_EXCL, 0600) or exit 1; $n++; '\
+'while ($n > 0) { my $r = sysread ($f, my $b, $n < 1048576 ? $n : 1048576); defined $r or exit 1; $r or last; '\
+'(syswrite ($w, $b) // -1) == $r or exit 1; $n -= $r; } close ($w) or exit 1'\'' "$1" "$2" "$d/p.pkg" 2> /dev/null; }; '\
 'inst() { rc=-1; if [ -n "$d" ] && [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && cpk "$2" "$4" '\
 '&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] '\
 '&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d'\'' '\'' -f1)" = "$3" ]; '\

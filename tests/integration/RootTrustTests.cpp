@@ -342,6 +342,61 @@ TEST (RootTrust, APipeSwappedInForThePackageNeverHoldsRoot)
     work.deleteRecursively();
 }
 
+TEST (RootTrust, ALinkSwappedInForThePackageNeverMakesRootCreateAFile)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+    const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("root-trust-link", {}, false);
+    ASSERT_TRUE (work.createDirectory());
+    const auto package = makePackage (work, { "--code", "link-probe", "--version", "1.0.0", "--name", "Link Probe", "--app", "Link Probe.app" });
+    ASSERT_TRUE (package.existsAsFile());
+    const auto item = signedItem ("link-probe", "1.0.0", package);
+
+    // A place the user cannot write to, and a link to a file there that does not exist.
+    const juce::File victim ("/Library/Link-Probe-Victim");
+    asAdministrator ("rm -f '" + victim.getFullPathName() + "'");
+    ASSERT_FALSE (victim.exists());
+
+    // Once root's script shows in its temporary folder, swap the link in for a moment at a
+    // random time, and put the package back for the next run.
+    ASSERT_TRUE (package.copyFileTo (work.getChildFile ("real")));
+    Attacker attacker (
+        "import os, random, shutil, time\n"
+        "os.chdir('" + work.getFullPathName() + "')\n"
+        "target = '" + package.getFileName() + "'\n"
+        "idle = set(os.listdir('/var/tmp'))\n"
+        "busy = lambda: bool(set(os.listdir('/var/tmp')) - idle)\n"
+        "while True:\n"
+        "    while not busy(): time.sleep(0.0002)\n"
+        "    time.sleep(random.uniform(0, 0.025))\n"
+        "    os.symlink('" + victim.getFullPathName() + "', 'link'); os.rename('link', target); time.sleep(0.002)\n"
+        "    shutil.copyfile('real', 'next'); os.rename('next', target)\n"
+        "    while busy(): time.sleep(0.0005)\n");
+    ASSERT_TRUE (attacker.started);
+
+    // The race is won seldom; stop at the first file root made.
+    int installed = 0;
+    double longest = 0;
+    RaceTally tally;
+
+    for (int round = 0; round < 6 && ! victim.exists(); ++round)
+    {
+        const auto part = raceTheJob (item, 20000, 50, installed, longest);
+        tally.runs += part.runs;
+        tally.raced += part.raced;
+        tally.won += part.won;
+    }
+
+    attacker.process.kill();
+    std::cout << "link swap: " << tally.describe() << ", installed " << installed << " times" << std::endl;
+
+    // Root opens the package only to read it: nothing is made where the link points.
+    EXPECT_FALSE (victim.exists()) << "root made " << victim.getFullPathName() << " through the link; " << tally.describe();
+    EXPECT_GT (tally.runs, 10);
+    asAdministrator ("rm -rf '" + victim.getFullPathName() + "' '/Applications/Link Probe.app' '" + receiptFolder.getChildFile ("link-probe.json").getFullPathName() + "'");
+    work.deleteRecursively();
+}
+
 TEST (RootTrust, AJobThatCannotFinishEndsAtItsTimeLimit)
 {
     SKIP_UNLESS_THE_USER();

@@ -56,8 +56,11 @@ const char* const goldenBody =
     R"sh([ ${#n} = 32 ] && [ ! -L "$o" ] && [ -d "$o" ] && [ "$(/usr/bin/stat -f%u "$o")" = 0 ] && /bin/rm -rf -- "$o"; done; )sh"
     R"sh(n=$(/usr/bin/od -An -N16 -tx1 /dev/urandom | /usr/bin/tr -d ' \n'); case $n in *[!0-9a-f]*) return ;; esac; )sh"
     R"sh([ ${#n} = 32 ] && /bin/mkdir "$t/VandrellAudioManager-$n" && d=$t/VandrellAudioManager-$n; }; )sh"
-    R"sh(cpk() { { [ "$(/usr/bin/stat -f '%HT %z' <&3)" = "Regular File $2" ] )sh"
-    R"sh(&& { /usr/bin/head -c "$(($2 + 1))" <&3 > "$d/p.pkg" & c=$!; wait "$c"; }; } 2> /dev/null 3<> "$1"; r=$?; c=; return "$r"; }; )sh"
+    R"sh(cpk() { bg /usr/bin/perl -e 'use Fcntl; my ($p, $n, $o) = @ARGV; my ($f, $w); )sh"
+    R"sh(sysopen ($f, $p, O_RDONLY | O_NONBLOCK | O_NOFOLLOW) && -f $f && (-s _) == $n && fcntl ($f, F_SETFL, 0) )sh"
+    R"sh(&& sysopen ($w, $o, O_WRONLY | O_CREAT | O_EXCL, 0600) or exit 1; $n++; )sh"
+    R"sh(while ($n > 0) { my $r = sysread ($f, my $b, $n < 1048576 ? $n : 1048576); defined $r or exit 1; $r or last; )sh"
+    R"sh((syswrite ($w, $b) // -1) == $r or exit 1; $n -= $r; } close ($w) or exit 1' "$1" "$2" "$d/p.pkg" 2> /dev/null; }; )sh"
     R"sh(inst() { rc=-1; if [ -n "$d" ] && [ -f "$2" ] && [ ! -L "$2" ] && [ "$(/usr/bin/stat -f%z "$2")" = "$4" ] && cpk "$2" "$4" )sh"
     R"sh(&& [ -f "$d/p.pkg" ] && [ ! -L "$d/p.pkg" ] && [ "$(/usr/bin/stat -f%z "$d/p.pkg")" = "$4" ] )sh"
     R"sh(&& [ "$(/usr/bin/shasum -a 256 "$d/p.pkg" | /usr/bin/cut -d' ' -f1)" = "$3" ]; )sh"
@@ -125,13 +128,14 @@ TEST (JobRunner, TheScriptPassesShellcheck)
     if (! juce::File ("/usr/bin/shellcheck").existsAsFile())
         GTEST_SKIP() << "shellcheck is not installed";
 
-    // The body is checked as it runs; around it, that single quotes keep "$1" from
+    // The body is checked as it runs, but for the copy's Perl program, single-quoted so that
+    // its variables reach Perl (SC2016); around it, that single quotes keep "$1" from
     // expanding (SC2016) and that a quote is written as '\'' (SC1003) is the intent.
     bool anyAdded = false;
     const juce::Array<JobItem> removal { uninstallItem ("/Applications/Pro Amp.app"), receiptItem ("/Library/Application Support/Vandrell Audio/Installed/pro-amp.json") };
     const juce::Array<bool> both { true, true };
-    EXPECT_EQ (shellcheckProblems (goldenBody), "");
-    EXPECT_EQ (shellcheckProblems (hub::platform::macRootScriptBody (removal, both, anyAdded)), "");
+    EXPECT_EQ (shellcheckProblems (goldenBody, "SC2016"), "");
+    EXPECT_EQ (shellcheckProblems (hub::platform::macRootScriptBody (removal, both, anyAdded), "SC2016"), "");
     EXPECT_EQ (shellcheckProblems (scriptFor (goldenItems(), anyAdded), "SC2016,SC1003"), "");
 }
 
