@@ -33,9 +33,11 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // stop, as the runner does), and on that request it stops what it runs and removes what it
 // made. On macOS a killed AppleScript runner need not end root's shell, so two scripts could
 // otherwise overlap: a script first takes a lock in root's temporary folder (a folder made
-// atomically, holding its process id) and waits while an earlier owner still runs; a lock
-// whose owner has gone is taken over, and so is one older than the limit (its owner would have
-// ended by then: the id now names another process, say after a restart). Only the lock's owner removes work folders that earlier
+// atomically, holding its process id and that process's start time) and waits while an
+// earlier owner still runs; a lock whose owner has gone is taken over, and so is one older than
+// the limit (its owner would have ended by then). The start time tells the owner from a later
+// process given the same number: a script killed outright leaves its lock, and root's
+// temporary folder outlives a restart. Only the lock's owner removes work folders that earlier
 // runs left behind, and only folders whose name passes the work-folder rule.
 //
 // `inst` copies the package into root's private folder from a file it opened once, only if
@@ -63,14 +65,15 @@ constexpr const char* scriptPrefix =
     "lock() { "
     "e=0; f=0; "
     "while ! /bin/mkdir \"$l\" 2> /dev/null; do "
-    "o=$(/bin/cat \"$l/pid\" 2> /dev/null); "
+    "o=$(/bin/cat \"$l/pid\" 2> /dev/null); q=${o%% *}; "
     "if [ -L \"$l\" ] || [ ! -d \"$l\" ] || [ \"$(/usr/bin/stat -f%u \"$l\")\" != 0 ] "
-    "|| { [ -n \"$o\" ] && ! kill -0 \"$o\" 2> /dev/null; } || { [ -z \"$o\" ] && [ \"$e\" = 1 ]; } "
+    "|| { [ -n \"$o\" ] && { ! kill -0 \"$q\" 2> /dev/null || [ \"$(/bin/ps -o lstart= -p \"$q\" 2> /dev/null)\" != \"${o#\"$q\" }\" ]; }; } "
+    "|| { [ -z \"$o\" ] && [ \"$e\" = 1 ]; } "
     "|| [ -n \"$(/usr/bin/find \"$l\" -prune -mmin +$((w / 60 + 1)) 2> /dev/null)\" ]; "
     "then /bin/rm -rf -- \"$l\"; e=0; [ \"$f\" = 0 ] || bg /bin/sleep 1; f=1; "
     "else [ -n \"$o\" ] || e=1; f=0; bg /bin/sleep 1; fi; "
     "done; "
-    "h=1; echo $$ > \"$l/pid\"; "
+    "h=1; echo \"$$ $(/bin/ps -o lstart= -p $$ 2> /dev/null)\" > \"$l/pid\"; "
     "}; "
     "work() { "
     "for o in \"$t\"/VandrellAudioManager-*; do "

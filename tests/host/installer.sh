@@ -112,12 +112,13 @@ prefix='umask 077; '\
 '[ -z "$g" ] || kill -TERM "$g" 2> /dev/null; c=; d=; h=0; g=; }; '\
 'trap '\''quit; exit 143'\'' TERM INT HUP PIPE; '\
 'bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; '\
-'lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); '\
+'lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); q=${o%% *}; '\
 'if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] '\
-'|| { [ -n "$o" ] && ! kill -0 "$o" 2> /dev/null; } || { [ -z "$o" ] && [ "$e" = 1 ]; } '\
+'|| { [ -n "$o" ] && { ! kill -0 "$q" 2> /dev/null || [ "$(/bin/ps -o lstart= -p "$q" 2> /dev/null)" != "${o#"$q" }" ]; }; } '\
+'|| { [ -z "$o" ] && [ "$e" = 1 ]; } '\
 '|| [ -n "$(/usr/bin/find "$l" -prune -mmin +$((w / 60 + 1)) 2> /dev/null)" ]; '\
 'then /bin/rm -rf -- "$l"; e=0; [ "$f" = 0 ] || bg /bin/sleep 1; f=1; else [ -n "$o" ] || e=1; f=0; bg /bin/sleep 1; fi; '\
-'done; h=1; echo $$ > "$l/pid"; }; '\
+'done; h=1; echo "$$ $(/bin/ps -o lstart= -p $$ 2> /dev/null)" > "$l/pid"; }; '\
 'work() { for o in "$t"/VandrellAudioManager-*; do n=${o#"$t"/VandrellAudioManager-}; '\
 'case $n in *[!0-9a-f]*) continue ;; esac; '\
 '[ ${#n} = 32 ] && [ ! -L "$o" ] && [ -d "$o" ] && [ "$(/usr/bin/stat -f%u "$o")" = 0 ] && /bin/rm -rf -- "$o"; done; '\

@@ -579,9 +579,10 @@ TEST (RootTrust, RootRefusesAPackageSwappedForOtherBytesOfTheSameSize)
     ASSERT_EQ (other.getSize(), probe.package.getSize());
     ASSERT_NE (hub::platform::sha256OfFile (other).sha256, probe.item.sha256);
 
-    // Root waits for a lock held by a process that runs on (the host's first), so the package
-    // can be swapped after the manager's check and before root copies it.
-    asAdministrator ("mkdir '" + rootLock.getFullPathName() + "' && echo 1 > '" + rootLock.getFullPathName() + "/pid'");
+    // Root waits for a lock held by a process that runs on (the host's first, named with its
+    // start time as a script names itself), so the package can be swapped after the
+    // manager's check and before root copies it.
+    asAdministrator ("mkdir '" + rootLock.getFullPathName() + "' && echo \"1 $(/bin/ps -o lstart= -p 1)\" > '" + rootLock.getFullPathName() + "/pid'");
     ASSERT_TRUE (rootLock.isDirectory());
     const auto prompts = MacHost::osascriptCalls();
     hub::platform::JobResult result;
@@ -601,6 +602,32 @@ TEST (RootTrust, RootRefusesAPackageSwappedForOtherBytesOfTheSameSize)
     EXPECT_TRUE (MacHost::installerCalls().isEmpty()) << MacHost::installerCalls().joinIntoString ("\n");
     EXPECT_FALSE (probe.isInstalled()) << "root installed bytes that were never signed";
     EXPECT_TRUE (rootIsIdle());
+}
+
+TEST (RootTrust, ALockLeftBehindIsTakenOverOnceItsNumberBelongsToAnotherProcess)
+{
+    SKIP_UNLESS_THE_USER();
+    MacHost::usePrivateControlFolder();
+
+    // A script killed outright (a forced restart in the middle of an install) leaves its lock,
+    // and /var/tmp outlives a restart; its process number now belongs to another process,
+    // here the host's first, which runs for as long as the computer does.
+    asAdministrator ("rm -rf '" + rootLock.getFullPathName() + "' && mkdir '" + rootLock.getFullPathName() + "' && echo 1 > '" + rootLock.getFullPathName() + "/pid'");
+    ASSERT_TRUE (rootLock.isDirectory());
+
+    hub::platform::JobItem removal;
+    removal.product = "gone-app";
+    removal.productName = "Gone App";
+    removal.file = juce::File ("/Applications/Gone App.app");
+    removal.uninstall = true;
+    const auto result = hub::platform::runJobWithin ({ removal }, {}, 10000);
+
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (result.codes, juce::Array<int32_t> { 0 }) << "root waited on a lock nobody holds";
+    EXPECT_TRUE (pumpUntil ([]
+                            { return rootIsIdle(); },
+                            5000));
+    asAdministrator ("rm -rf '" + rootLock.getFullPathName() + "'");
 }
 
 TEST (RootTrust, RootRemovesOnlyItsOwnLeftWorkFoldersAndTakesOverALockWhoseOwnerHasGone)
