@@ -15,8 +15,8 @@
 #define JUCE_MODAL_LOOPS_PERMITTED 1
 
 #include "hub/Download.h"
+#include "bench/lib/NoSessionStore.h"
 #include "hub/Hub.h"
-#include "hub/SecureStore.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,12 +32,7 @@
 
 namespace
 {
-struct NoSessionStore final : hub::SessionStore
-{
-    std::optional<juce::String> read() override { return std::nullopt; }
-    bool write (const juce::String&) override { return false; }
-    void remove() override {}
-};
+using vandrell::bench::NoSessionStore;
 
 double now()
 {

@@ -19,8 +19,8 @@
 // The benchmark drives the message loop itself, as the tests do.
 #define JUCE_MODAL_LOOPS_PERMITTED 1
 
+#include "bench/lib/NoSessionStore.h"
 #include "hub/Hub.h"
-#include "hub/SecureStore.h"
 #include "platform/Receipts.h"
 #include "platform/Security.h"
 #include "toolkit/LookAndFeel.h"
@@ -35,14 +35,9 @@
 
 namespace
 {
-constexpr double frameSeconds = 1.0 / 60.0;
+using vandrell::bench::NoSessionStore;
 
-struct NoSessionStore final : hub::SessionStore
-{
-    std::optional<juce::String> read() override { return std::nullopt; }
-    bool write (const juce::String&) override { return false; }
-    void remove() override {}
-};
+constexpr double frameSeconds = 1.0 / 60.0;
 
 juce::var catalogAnswer;
 
