@@ -65,6 +65,10 @@ panel_wait_closed
 
 # 5. The updates page: the older Tidewater.
 views_change views_click nav.updates
+# The sidebar's hover changes the window before the page does: wait for the Updates item's
+# copper bar, so the shot shows the page.
+e2e_within 100 e2e_pixel_reddish 17 $((118 + 48 + 22)) 200 160 || e2e_fail "the updates page did not show"
+sleep 0.3
 e2e_shot 07-updates
 
 # 6. The settings page, in Polish.
