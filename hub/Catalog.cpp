@@ -115,6 +115,39 @@ Product productOf (const juce::var& json)
 }
 } // namespace
 
+Api::Query Hub::catalogQuery() const
+{
+    // A list, not a StringPairArray: that searches all its names before it adds one, which
+    // for thousands of installed products cost the start tens of milliseconds.
+    Api::Query parameters { { "platform", platform::name() }, { "lang", language() } };
+    parameters.reserve (receipts.size() + 2);
+
+    // What the framework sends for a parameter: "&", then the name and value escaped.
+    const auto encodedLength = [] (const juce::String& name, const juce::String& value)
+    {
+        return 2 + juce::URL::addEscapeChars (name, true).getNumBytesAsUTF8() + juce::URL::addEscapeChars (value, true).getNumBytesAsUTF8();
+    };
+
+    size_t length = 0;
+    for (const auto& [name, value] : parameters)
+        length += encodedLength (name, value);
+
+    for (const auto& [code, receipt] : receipts)
+    {
+        const auto version = receipt.decisionVersion();
+        if (version.isEmpty())
+            continue;
+
+        const auto name = "installed[" + code + "]";
+        length += encodedLength (name, version);
+        if (length > (size_t) maxCatalogQueryBytes)
+            break;
+        parameters.emplace_back (name, version);
+    }
+
+    return parameters;
+}
+
 void Hub::refresh()
 {
     if (phase != Phase::signedIn)
@@ -133,15 +166,7 @@ void Hub::refresh()
     refreshingSession = session;
     ++busyCount;
 
-    // A list, not a StringPairArray: that searches all its names before it adds one, which
-    // for thousands of installed products cost the start tens of milliseconds.
-    Api::Query parameters { { "platform", platform::name() }, { "lang", language() } };
-    parameters.reserve (receipts.size() + 2);
-    for (const auto& [code, receipt] : receipts)
-        if (const auto version = receipt.decisionVersion(); version.isNotEmpty())
-            parameters.emplace_back ("installed[" + code + "]", version);
-
-    api.run ([this, parameters]
+    api.run ([this, parameters = catalogQuery()]
              {
                  auto catalog = api.get ("catalog", parameters);
                  if (catalog.succeeded())

@@ -130,6 +130,18 @@ public:
         is back, so ticks, links and jobs never pile requests up in the queue. */
     void refresh();
 
+    /** The catalog request's query: the platform, the language, and the installed versions in
+        order of product code, as many as keep the encoded query within maxCatalogQueryBytes.
+        Servers and the proxies before them read request lines of about 8 KB and refuse longer
+        ones; the versions only tell the server what is installed (the manager decides its
+        updates from its own receipts), so those that do not fit are left out rather than
+        have every refresh of a large library refused. */
+    Api::Query catalogQuery() const;
+
+    /** The most the catalog request's encoded query may take, with room to spare in 8 KB for
+        the rest of the request line and the headers. */
+    static constexpr int maxCatalogQueryBytes = 6000;
+
     /** Applies the library cache file, if it holds a saved library. */
     void loadCache();
 

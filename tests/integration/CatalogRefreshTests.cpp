@@ -104,6 +104,42 @@ TEST_F (CatalogRefresh, AsksWithTheInstalledVersionsAndMergesTheReceipts)
     EXPECT_EQ (paramsOf (server.requests ("catalog")[0]), (juce::StringArray { "platform=mac", "lang=" + hub::language() }));
 }
 
+TEST_F (CatalogRefresh, ALargeInstalledLibraryStillRefreshes)
+{
+    // Every installed product adds a query parameter; a few hundred of them make a request
+    // line longer than servers read (8 KB is common), and the library would never refresh.
+    for (const auto count : { 300, 2000 })
+    {
+        hub::platform::receiptFolders()[1].deleteRecursively();
+        writeUserReceipt ("aurora", "2.0.3");
+        for (int i = 0; i < count; ++i)
+            writeUserReceipt ("studio-instrument-collection-" + juce::String (i).paddedLeft ('0', 4), "10.2." + juce::String (i));
+        server.clearRequests();
+        auto h = start();
+        ASSERT_GE ((int) h->receipts.size(), count + 1);
+
+        EXPECT_TRUE (h->online) << count;
+        EXPECT_GT (h->lastSync, 0) << count << " installed: the catalog was not refreshed";
+        ASSERT_TRUE (h->product ("aurora").has_value()) << count;
+        EXPECT_TRUE (h->product ("aurora")->updateAvailable()) << count;
+        EXPECT_EQ (server.requests ("account").getArray()->size(), 1) << count;
+
+        // What fits is sent, in order of product code from the first; the rest is left out.
+        const auto catalogs = server.requests ("catalog");
+        ASSERT_EQ (catalogs.getArray()->size(), 1);
+        EXPECT_LE (catalogs[0]["query"].toString().getNumBytesAsUTF8(), (size_t) hub::Hub::maxCatalogQueryBytes);
+        juce::StringArray all { "platform=mac", "lang=" + hub::language() };
+        for (const auto& [code, receipt] : h->receipts)
+            all.add ("installed[" + code + "]=" + receipt.version);
+        const auto params = paramsOf (catalogs[0]);
+        ASSERT_GT (params.size(), 100);
+        ASSERT_LT (params.size(), all.size());
+        all.removeRange (params.size(), all.size());
+        EXPECT_EQ (params, all);
+        EXPECT_TRUE (params.contains ("installed[aurora]=2.0.3"));
+    }
+}
+
 TEST_F (CatalogRefresh, CacheKeepsTheAnswerAndAFailedAccountAsNull)
 {
     auto h = start();
