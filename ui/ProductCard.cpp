@@ -2,6 +2,7 @@
 
 #include "hub/Texts.h"
 #include "toolkit/Theme.h"
+#include "toolkit/TooltipWindow.h"
 #include "ui/CardActions.h"
 #include "ui/CatalogText.h"
 #include "ui/ImageCache.h"
@@ -27,6 +28,15 @@ struct Column
 
     float x, y, width, bottom;
 };
+
+constexpr float pillRowHeight = 30.0f;
+constexpr float statusRowHeight = 20.0f;
+constexpr float messageLineHeight = 16.5f;
+
+juce::Font statusFont()
+{
+    return vandrell::ui::font (13.0f, 500);
+}
 
 juce::Point<int> sizeOf (const juce::Image& image)
 {
@@ -78,13 +88,91 @@ ProductCard::ProductCard (Hub& h, ImageCache& p, std::function<void (const juce:
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-juce::Rectangle<int> ProductCard::statusArea() const
+juce::Rectangle<float> ProductCard::statusRow() const
 {
-    // The status line's row (see paint), widened by a pixel for the text's antialiasing.
+    // The status line's row (see paint).
     const auto iw = juce::jmax (0.0f, (float) getWidth() - 16.0f), ih = juce::jmax (0.0f, (float) getHeight() - 16.0f);
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);
-    const auto top = 8.0f + artH + 4.0f + 18.0f + 26.0f + 20.0f + 12.0f + 30.0f;
-    return juce::Rectangle<float> (8.0f + 18.0f, top, juce::jmax (0.0f, iw - 36.0f), 20.0f).getSmallestIntegerContainer().expanded (1);
+    const auto top = 8.0f + artH + 4.0f + 18.0f + 26.0f + 20.0f + 12.0f + pillRowHeight;
+    return { 8.0f + 18.0f, top, juce::jmax (0.0f, iw - 36.0f), statusRowHeight };
+}
+
+juce::Rectangle<int> ProductCard::statusArea() const
+{
+    // With the rows above it that a message may take, widened by a pixel for the text's
+    // antialiasing: a message that shrinks to one line must leave nothing behind.
+    const auto row = statusRow();
+    const auto top = row.getBottom() - (float) maxMessageLines * messageLineHeight;
+    return row.withTop (top).getSmallestIntegerContainer().expanded (1);
+}
+
+juce::StringArray ProductCard::messageLines (bool& whole) const
+{
+    whole = true;
+    bool isError = false;
+    const auto message = statusLine (state, isError);
+    juce::StringArray lines;
+
+    if (! isError)
+        return lines;
+
+    // Word by word, as many as fit on each line; what the last line cannot hold is cut
+    // with an ellipsis when it is drawn.
+    const auto f = statusFont();
+    const auto width = statusRow().getWidth();
+    // Rows below the kind that the buttons leave free, one of them the status line's own.
+    const auto rows = juce::jlimit (1, maxMessageLines, (int) ((pillRowHeight + statusRowHeight) / messageLineHeight));
+    auto words = juce::StringArray::fromTokens (oneLine (message), " ", {});
+    words.removeEmptyStrings();
+
+    // A size stays on one line with its unit ("66 MB").
+    for (int i = words.size(); --i > 0;)
+        if (juce::CharacterFunctions::isDigit (words[i - 1].getLastCharacter()) && words[i].length() <= 3
+            && juce::CharacterFunctions::isLetter (words[i][0]))
+        {
+            words.set (i - 1, words[i - 1] + " " + words[i]);
+            words.remove (i);
+        }
+    juce::String current;
+
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto candidate = current.isEmpty() ? words[i] : current + " " + words[i];
+
+        if (current.isEmpty() || f.getStringWidthFloat (candidate) <= width)
+        {
+            current = candidate;
+            continue;
+        }
+
+        if (lines.size() == rows - 1)
+        {
+            // The last line takes the rest.
+            current = candidate;
+            for (int j = i + 1; j < words.size(); ++j)
+                current << " " << words[j];
+            break;
+        }
+
+        lines.add (current);
+        current = words[i];
+    }
+
+    if (current.isNotEmpty())
+        lines.add (current);
+
+    if (! lines.isEmpty() && f.getStringWidthFloat (lines[lines.size() - 1]) > width)
+        whole = false;
+
+    return lines;
+}
+
+juce::String ProductCard::getTooltip()
+{
+    bool whole = true;
+    messageLines (whole);
+    bool isError = false;
+    return whole ? juce::String() : statusLine (state, isError);
 }
 
 juce::Rectangle<float> ProductCard::artArea() const
@@ -249,10 +337,26 @@ void ProductCard::paint (juce::Graphics& g)
                                 label, colour::copper, true);
     }
 
-    column.y = juce::jmin (pillTop + 30.0f, column.bottom);
+    column.y = juce::jmin (pillTop + pillRowHeight, column.bottom);
     bool isError = false;
     const auto line = statusLine (state, isError);
-    text (line, column.take (20.0f), vandrell::ui::font (13.0f, 500), isError ? colour::red.brighter (0.2f) : colour::text3, true);
+    const auto row = column.take (statusRowHeight);
+
+    if (! isError)
+        return text (line, row, statusFont(), colour::text3, true);
+
+    // A failure says what to do about it: its message takes up to three lines, growing
+    // upwards from the status row into the pill's, which a product with a task never shows.
+    bool whole = true;
+    const auto lines = messageLines (whole);
+    const auto shown = juce::jmin (lines.size(), (int) ((row.getBottom() - pillTop) / messageLineHeight));
+    auto y = row.getBottom() - (float) shown * messageLineHeight;
+
+    if (shown <= 1)
+        return text (line, row, statusFont(), colour::red.brighter (0.2f), true);
+
+    for (int i = 0; i < shown; ++i, y += messageLineHeight)
+        text (lines[i], { row.getX(), y, row.getWidth(), messageLineHeight }, statusFont(), colour::red.brighter (0.2f), true);
 }
 
 void ProductCard::mouseUp (const juce::MouseEvent& event)
@@ -265,11 +369,15 @@ void ProductCard::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
     repaint();
+
+    if (getTooltip().isNotEmpty() && tipWindow == nullptr)
+        tipWindow = std::make_unique<vandrell::ui::TooltipWindow> (nullptr, 500);
 }
 
 void ProductCard::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
+    tipWindow.reset();
     repaint();
 }
 

@@ -19,6 +19,7 @@ namespace hub::ui
     else.
 */
 class ProductCard final : public juce::Component,
+                          public juce::TooltipClient,
                           private juce::ChangeListener
 {
 public:
@@ -41,6 +42,17 @@ public:
     /** How often the card has painted itself; tests and benchmarks read it. */
     int paintCount() const noexcept { return paints; }
 
+    /** The lines a failure's message takes on the card (at most maxMessageLines, the last
+        one ending in an ellipsis when the message is longer), and whether all of it fits. */
+    juce::StringArray messageLines (bool& whole) const;
+
+    /** A failure's message may take this many lines of the card, in the row of the "Update"
+        pill (which a product with a task does not show) and the status line's own. */
+    static constexpr int maxMessageLines = 3;
+
+    /** The whole message of a failure that the card cuts; empty otherwise. */
+    juce::String getTooltip() override;
+
     /** @internal */
     void resized() override;
     /** @internal */
@@ -58,8 +70,12 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Where the status line is drawn. */
+    /** Where the status line is drawn: its row, and above it the rows a failure's message
+        may take. */
     juce::Rectangle<int> statusArea() const;
+
+    /** The column's left, the status row's top and the text's width, in the card. */
+    juce::Rectangle<float> statusRow() const;
 
     Hub& hub;
     ImageCache& pictures;
@@ -75,6 +91,9 @@ private:
     int paints = 0;
     std::pair<juce::String, juce::Image> heldPicture; // the last picture drawn, and its address
     juce::SharedResourcePointer<PaintLayers> layers; // the backgrounds and art layers of all cards
+    // Only while the pointer is on a card whose message is cut: the framework's tip window
+    // polls the pointer for as long as it lives.
+    std::unique_ptr<juce::TooltipWindow> tipWindow;
 
     // Last, so the broadcasts stop reaching this view before anything it reads goes.
     vandrell::ui::ScopedChangeListener pictureChanges { pictures.changes, *this };

@@ -16,11 +16,26 @@ mount -t tmpfs -o size=4m tmpfs "$downloads" || e2e_fail "no small volume for th
 
 e2e_start_server
 e2e_sign_in "disk-full@example.com"
-e2e_start_app
-e2e_wait_window
-e2e_wait_request '"catalog'
-primary 0
-e2e_wait_log "There is not enough free space on Downloads:"
-e2e_shot refused
-[ -z "$(ls -A "$downloads")" ] || e2e_fail "something was written: $(ls -A "$downloads")"
+
+# The message, whole on the card, in both languages.
+for language in en pl; do
+    e2e_settings "{\"language\": \"$language\"}"
+    [ -f "$log" ] && : >"$log"
+    e2e_start_app
+    e2e_wait_window
+    e2e_wait_request '"catalog'
+    primary 0
+    if [ "$language" = en ]; then
+        e2e_wait_log "There is not enough free space on Downloads:"
+        e2e_shot refused
+    else
+        e2e_wait_log "Za mało wolnego miejsca na Downloads:"
+        e2e_shot "refused-$language"
+    fi
+    [ -z "$(ls -A "$downloads")" ] || e2e_fail "something was written: $(ls -A "$downloads")"
+
+    kill "$app_pid"
+    e2e_wait_gone "the manager to end" e2e_app_running
+    app_pid=
+done
 e2e_pass

@@ -570,6 +570,56 @@ TEST (ProductCard, RendersAtTwoSizesWithItsPartsInPlace)
     EXPECT_EQ (card.primaryButton.getWidth(), 0);
 }
 
+TEST (ProductCard, AFailureShowsItsWholeMessageOnUpToThreeLinesAndATipWhenCut)
+{
+    // The narrowest card of the grid, with the full disk's message: the longest a user meets.
+    for (const auto* language : { "en", "pl" })
+    {
+        SCOPED_TRACE (language);
+        PipelineFixture f;
+        hub::setLanguage (language);
+        addLibrary (f);
+        f.addReadyTask ("p0").state = Task::failed;
+        f.hub.tasks["p0"].message = hub::tr ("There is not enough free space on {0}: {1} is needed and {2} is free. Free some space and try again.",
+                                             { "Downloads", hub::formatSize (69206016), hub::formatSize (4194304) });
+        hub::ui::ImageCache pictures;
+        hub::ui::ProductCard card (f.hub, pictures, {});
+        card.setProduct (*f.hub.product ("p0"));
+        card.setSize (316, 364);
+        const auto image = vandrell::test::render (card, colour::bg);
+        vandrell::test::keepShot (image, juce::String ("card-disk-full-") + language);
+
+        bool whole = false;
+        const auto lines = card.messageLines (whole);
+        EXPECT_TRUE (whole);
+        EXPECT_GE (lines.size(), 2);
+        EXPECT_LE (lines.size(), ProductCard::maxMessageLines);
+        EXPECT_EQ (lines.joinIntoString (" "), f.hub.tasks["p0"].message) << "every word, in order";
+        EXPECT_TRUE (card.getTooltip().isEmpty()) << "nothing is cut";
+
+        // Red text in each line's row, ending on the status row above the buttons.
+        const auto statusBottom = 8 + (int) (0.54f * 300) + 4 + 18 + 26 + 20 + 12 + 30 + 20;
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            const juce::Rectangle<int> row (26, statusBottom - (int) ((float) (lines.size() - i) * 16.5f), 264, 16);
+            EXPECT_GT (vandrell::test::countNear (image, colour::red.brighter (0.2f), row, 40), 20) << "line " << i;
+        }
+        EXPECT_LT (statusBottom, card.primaryButton.getY());
+
+        // A message longer than three lines ends in an ellipsis; the tip holds all of it.
+        auto longer = f.hub.tasks["p0"].message;
+        longer << " " << longer << " " << longer;
+        f.hub.tasks["p0"].message = longer;
+        card.setProduct (*f.hub.product ("p0"));
+        const auto cut = card.messageLines (whole);
+        EXPECT_FALSE (whole);
+        EXPECT_EQ (cut.size(), ProductCard::maxMessageLines);
+        EXPECT_EQ (card.getTooltip(), longer);
+        vandrell::test::keepShot (vandrell::test::render (card, colour::bg), juce::String ("card-long-failure-") + language);
+    }
+    hub::setLanguage ("en");
+}
+
 TEST (ProductCard, ALanguageSwitchShowsEveryTextOfTheCardsInTheNewLanguage)
 {
     // Nothing about the products changes, only the language: every card must still say all
