@@ -114,9 +114,12 @@ struct CacheFixture
 
 TEST (ImageCache, TwoAsksBeforeTheLoadMakeOneDownloadAndOneBroadcast)
 {
+    // The fetch is held, so the second ask surely comes before the load.
     CacheFixture f;
+    f.source->holding = true;
     EXPECT_FALSE (f.cache->get (f.red).isValid());
     EXPECT_FALSE (f.cache->get (f.red).isValid());
+    f.source->holding = false;
 
     const auto image = f.waitFor (f.red);
     ASSERT_TRUE (image.isValid());
@@ -301,11 +304,15 @@ TEST (ImageCache, KeepsTheMostRecentlyAskedForWithinItsBoundAndBringsBackTheRest
         f.source->bodies[urlOf (i)] = pngOf (200, 200, juce::Colour ((juce::uint8) i, 40, 200, (juce::uint8) 200));
     for (int i = 0; i < 60; ++i)
         ASSERT_TRUE (f.waitFor (urlOf (i)).isValid()) << i;
-    // The first two are asked for again, as a card on the screen repaints.
+    // The first two are asked for again, as a card on the screen repaints. They were let go,
+    // so they come back from the disk; the newest ask is served first, so red may come before
+    // them, and the wait is for all three.
     f.cache->get (urlOf (0));
     f.cache->get (urlOf (1));
     f.cache->get (f.red);
-    ASSERT_TRUE (f.waitFor (f.red).isValid());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return f.cache->find (f.red).isValid() && f.cache->find (urlOf (0)).isValid()
+                                     && f.cache->find (urlOf (1)).isValid(); }));
 
     EXPECT_LE (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes);
     EXPECT_GE (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes - 200 * 200 * 4);
