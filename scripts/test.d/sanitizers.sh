@@ -11,6 +11,7 @@ VANDRELL_BUILD=$2 source "$1/scripts/lib.sh"
 build_sanitized asan unit_tests view_tests toolkit_tests
 run_sanitized asan '^(unit|views|toolkit)$' -j "$(nproc)" > "$build-asan/ctest.log" 2>&1 || {
     grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error|Failed|tests passed' "$build-asan/ctest.log" >&2 || true
+    sed -n '/^The following tests FAILED:/,/^[^[:space:]]/ s/^[[:space:]]\{1,\}[0-9]\{1,\} - /sanitizers: failed: /p' "$build-asan/ctest.log" >&2
     echo "sanitizers: a report or a failure; the whole log is $build-asan/ctest.log" >&2
     exit 1
 }
