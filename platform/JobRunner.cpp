@@ -31,8 +31,12 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 //
 // Root bounds itself: it ends its own work at the job's limit (a watchdog asks the script to
 // stop, as the runner does), and on that request it stops what it runs and removes what it
-// made. On macOS a killed AppleScript runner need not end root's shell, so two scripts could
-// otherwise overlap: a script first takes a lock in root's temporary folder (a folder made
+// made. What it runs (the installer above all) is asked to end, killed if it has not after a
+// short wait, and waited for before anything is removed or the lock is given up: an
+// installer still running must neither lose its package nor meet the next job's. A second
+// request to stop while the first is handled changes nothing; the wait goes on. On macOS a
+// killed AppleScript runner need not end root's shell, so two scripts could otherwise
+// overlap: a script first takes a lock in root's temporary folder (a folder made
 // atomically, holding its process id and that process's start time) and waits while an
 // earlier owner still runs; a lock whose owner has gone is taken over, and so is one older than
 // the limit (its owner would have ended by then). The start time tells the owner from a later
@@ -52,15 +56,23 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // product, and `rmrec` then keeps the product's receipt: the files it names are still there.
 constexpr const char* scriptPrefix =
     "umask 077; "
-    "t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; "
+    "t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; "
+    "halt() { "
+    "[ -n \"$c\" ] || return 0; "
+    "kill -TERM \"$c\" 2> /dev/null; "
+    "(/bin/sleep 2 & s=$!; trap 'kill \"$s\"; exit' TERM; wait \"$s\"; kill -KILL \"$c\") < /dev/null > /dev/null 2>&1 & x=$!; "
+    "while wait \"$c\" 2> /dev/null; [ $? -gt 128 ] && kill -0 \"$c\" 2> /dev/null; do :; done; "
+    "kill -TERM \"$x\" 2> /dev/null; wait \"$x\"; c=; "
+    "}; "
     "quit() { "
-    "[ -z \"$c\" ] || kill -TERM \"$c\" 2> /dev/null; "
+    "halt; "
     "[ -z \"$d\" ] || /bin/rm -rf -- \"$d\"; "
     "[ \"$h\" = 0 ] || /bin/rm -rf -- \"$l\"; "
     "[ -z \"$g\" ] || kill -TERM \"$g\" 2> /dev/null; "
-    "c=; d=; h=0; g=; "
+    "d=; h=0; g=; "
     "}; "
-    "trap 'quit; exit 143' TERM INT HUP PIPE; "
+    "stop() { [ \"$z\" = 0 ] || return 0; z=1; quit; exit 143; }; "
+    "trap stop TERM INT HUP PIPE; "
     "bg() { \"$@\" & c=$!; wait \"$c\"; r=$?; c=; return \"$r\"; }; "
     "lock() { "
     "e=0; f=0; "
@@ -153,8 +165,9 @@ bool readAvailable (int fd, juce::MemoryOutputStream& output)
     }
 }
 
-// How long a runner asked to stop may take to clean up before it is killed.
-constexpr double stopGraceMs = 3000.0;
+// How long a runner asked to stop may take to clean up before it is killed: longer than
+// root's own wait for its installer to end.
+constexpr double stopGraceMs = 5000.0;
 
 /** Asks the runner and what it started (its process group) to end, so root's script can
     remove what it made, and kills whatever is left after a few seconds; reaps the runner. */

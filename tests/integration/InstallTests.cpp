@@ -218,22 +218,30 @@ TEST (Install, AJobStoppedAtItsLimitStopsRootsInstallerAndLeavesNothingBehind)
     if (! MacHost::isInside())
         GTEST_SKIP() << "runs the root script in the stand-in host";
 
-    MacHost::usePrivateControlFolder();
-    MacHost::setInstallerMode ("hang");
-    RealRunner f;
-    const auto item = hub::installItem ("hang-probe", f.verifiedTask ("hang-probe"));
+    // However the installer takes the request to stop, root waits for its end (killing it
+    // when it does not listen) before it removes the package's folder and its lock.
+    for (const auto* stop : { "at-once", "slow", "never" })
+    {
+        MacHost::usePrivateControlFolder();
+        MacHost::setInstallerMode ("hang");
+        MacHost::setInstallerStop (stop);
+        RealRunner f;
+        const auto item = hub::installItem ("hang-probe", f.verifiedTask ("hang-probe"));
 
-    // The runner asks root's script to stop, and waits a few seconds for it to clean up.
-    const auto result = hub::platform::runJobWithin ({ item }, {}, 2000);
+        // The runner asks root's script to stop, and waits a few seconds for it to clean up.
+        const auto result = hub::platform::runJobWithin ({ item }, {}, 2000);
 
-    EXPECT_EQ (result.error, "timed_out");
-    EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 });
-    const auto calls = MacHost::installerCalls();
-    ASSERT_EQ (calls.size(), 2) << calls.joinIntoString (", ");
-    EXPECT_TRUE (calls[0].startsWith ("hung /var/tmp/VandrellAudioManager-")) << calls[0];
-    EXPECT_EQ (calls[1], "stopped" + calls[0].fromFirstOccurrenceOf ("hung", false, false));
-    EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0);
-    EXPECT_FALSE (juce::File ("/var/tmp/VandrellAudioManager.lock").exists());
+        EXPECT_EQ (result.error, "timed_out") << stop;
+        EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 }) << stop;
+        const auto calls = MacHost::installerCalls();
+        ASSERT_FALSE (calls.isEmpty()) << stop;
+        EXPECT_TRUE (calls[0].startsWith ("hung /var/tmp/VandrellAudioManager-")) << stop << ": " << calls[0];
+        const auto package = calls[0].fromFirstOccurrenceOf ("hung", false, false);
+        const auto expected = juce::String (stop) == "never" ? juce::StringArray { calls[0] } : juce::StringArray { calls[0], "stopped" + package };
+        EXPECT_EQ (calls.joinIntoString (", "), expected.joinIntoString (", ")) << stop;
+        EXPECT_EQ (juce::File ("/var/tmp").getNumberOfChildFiles (juce::File::findDirectories, "VandrellAudioManager-*"), 0) << stop;
+        EXPECT_FALSE (juce::File ("/var/tmp/VandrellAudioManager.lock").exists()) << stop;
+    }
 }
 
 TEST (Install, WithoutTheRunnerTheJobCannotStart)

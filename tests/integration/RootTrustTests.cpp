@@ -699,28 +699,39 @@ TEST (RootTrust, AStoppedRootScriptStopsItsInstallerAndCleansUpEvenWhenItOutlive
     SKIP_UNLESS_THE_USER();
 
     // "run": the runner's request to stop reaches root's script; "outlive": it does not, as
-    // may happen on macOS, and root's own watchdog ends it at the same limit.
+    // may happen on macOS, and root's own watchdog ends it at the same limit. Either way root
+    // waits for its installer to end, killing one that does not listen, before it removes the
+    // installer's package and its lock.
     for (const auto* mode : { "run", "outlive" })
-    {
-        MacHost::usePrivateControlFolder();
-        MacHost::setOsascriptMode (mode);
-        MacHost::setInstallerMode ("hang");
-        SignedPackage probe ("hang-probe", "Hang Probe");
+        for (const auto* stop : { "at-once", "slow", "never" })
+        {
+            const auto what = juce::String (mode) + ", " + stop;
+            MacHost::usePrivateControlFolder();
+            MacHost::setOsascriptMode (mode);
+            MacHost::setInstallerMode ("hang");
+            MacHost::setInstallerStop (stop);
+            SignedPackage probe ("hang-probe", "Hang Probe");
 
-        const auto result = hub::platform::runJobWithin ({ probe.item }, {}, 3000);
-        EXPECT_EQ (result.error, "timed_out") << mode;
-        EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 }) << mode;
+            const auto result = hub::platform::runJobWithin ({ probe.item }, {}, 3000);
+            EXPECT_EQ (result.error, "timed_out") << what;
+            EXPECT_EQ (result.codes, juce::Array<int32_t> { -1 }) << what;
 
-        const auto ended = pumpUntil ([]
-                                      { return MacHost::installerCalls().size() >= 2 && rootIsIdle(); },
-                                      20000);
-        EXPECT_TRUE (ended) << mode << ": root's script still runs: " << MacHost::installerCalls().joinIntoString (", ");
-        const auto calls = MacHost::installerCalls();
-        ASSERT_EQ (calls.size(), 2) << mode << ": " << calls.joinIntoString (", ");
-        EXPECT_TRUE (calls[0].startsWith ("hung " + rootTemp.getFullPathName() + "/VandrellAudioManager-")) << mode << ": " << calls[0];
-        EXPECT_EQ (calls[1], "stopped" + calls[0].fromFirstOccurrenceOf ("hung", false, false)) << mode;
-        MacHost::clearOsascriptMode();
-    }
+            const auto lines = juce::String (stop) == "never" ? 1 : 2;
+            const auto ended = pumpUntil ([lines]
+                                          { return MacHost::installerCalls().size() >= lines && rootIsIdle(); },
+                                          20000);
+            EXPECT_TRUE (ended) << what << ": root's script still runs: " << MacHost::installerCalls().joinIntoString (", ");
+
+            // What a late record would show.
+            juce::Thread::sleep (300);
+            const auto calls = MacHost::installerCalls();
+            ASSERT_FALSE (calls.isEmpty()) << what;
+            EXPECT_TRUE (calls[0].startsWith ("hung " + rootTemp.getFullPathName() + "/VandrellAudioManager-")) << what << ": " << calls[0];
+            const auto package = calls[0].fromFirstOccurrenceOf ("hung", false, false);
+            const auto expected = lines == 1 ? juce::StringArray { calls[0] } : juce::StringArray { calls[0], "stopped" + package };
+            EXPECT_EQ (calls.joinIntoString (", "), expected.joinIntoString (", ")) << what;
+            MacHost::clearOsascriptMode();
+        }
 }
 
 TEST (RootTrust, AJobWaitsForARootScriptThatOutlivedItsRunner)
@@ -729,6 +740,8 @@ TEST (RootTrust, AJobWaitsForARootScriptThatOutlivedItsRunner)
     MacHost::usePrivateControlFolder();
     MacHost::setOsascriptMode ("outlive");
     MacHost::setInstallerMode ("hang");
+    // An installer that takes a moment to end: root's lock stays until it has.
+    MacHost::setInstallerStop ("slow");
     SignedPackage first ("first-probe", "First Probe");
     SignedPackage second ("second-probe", "Second Probe");
 

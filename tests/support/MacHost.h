@@ -76,6 +76,13 @@ struct MacHost final
         controlFolder().getChildFile ("installer-mode").replaceWithText (mode);
     }
 
+    /** How a hanging installer stand-in takes a TERM: "at-once" (the default: it ends),
+        "slow" (it ends a second later) or "never" (it ignores it; only KILL ends it). */
+    static void setInstallerStop (const juce::String& stop)
+    {
+        controlFolder().getChildFile ("installer-stop").replaceWithText (stop);
+    }
+
     /** How the stand-in shapes the script's output: "plain" (the default: output and exit
         status pass through) or "macos" (as osascript prints a "do shell script" result). */
     static void setOsascriptOutput (const juce::String& output)
@@ -108,8 +115,8 @@ struct MacHost final
         return quoted.substring (1, quoted.length() - 1).replace ("'\\''", "'");
     }
 
-    /** The lines the installer stand-in recorded: "installed NAME", "failed FILE", "hung FILE"
-        or "stopped FILE". */
+    /** The lines the installer stand-in recorded: "installed NAME", "failed FILE", "hung FILE",
+        "stopped FILE" or "lost FILE" (its package was removed while it still ran). */
     static juce::StringArray installerCalls()
     {
         return recordedLines ("installer-calls");
