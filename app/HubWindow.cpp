@@ -33,6 +33,10 @@ HubWindow::HubWindow (hub::Hub& h)
     setUsingNativeTitleBar (true);
     main = new hub::ui::MainComponent (hub);
     setContentOwned (main, false);
+    // Off the screen until the first show: a start in the background keeps no text field,
+    // whose framework-wide mouse listener would have the framework ask the X server where
+    // the pointer is ten times a second while the manager sits in the menu bar.
+    main->setOnScreen (false);
     setResizable (true, true);
     applySizeLimits();
     askedPlace = startingPlace();
