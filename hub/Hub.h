@@ -300,9 +300,16 @@ public:
         when there is room (or the volume cannot tell). */
     juce::String lackOfSpace (const juce::File& folder, int64_t needed) const;
 
-    /** The same for an install: the package's size on the volumes of the applications, the
-        plug-ins and the data folder. */
-    juce::String lackOfSpaceToInstall (const Task& task) const;
+    /** The bytes that the downloads other than `except` still have to write on the volume of
+        `folder`: the rest of each running transfer and of each one waiting to go on. */
+    int64_t downloadsToComeOn (const juce::File& folder, const juce::String& except) const;
+
+    /** Which of a batch's installs (ready tasks, in the job's order) do not fit, each with its
+        message. Summed per volume: each package's size on every volume it installs to (the
+        applications, the plug-ins, the data folder), the largest package once more where
+        root copies it before installing, and what downloads still on their way will write.
+        The installs that fit are taken in order; the rest are refused. */
+    std::map<juce::String, juce::String> installsThatDoNotFit (const juce::StringArray& codes) const;
 
     /** The first pause before a broken download is tried again, its longest pause, and how
         long a download that keeps failing is retried before it is left failed. */

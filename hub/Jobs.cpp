@@ -46,6 +46,16 @@ void Hub::maybeRunJob()
     juce::StringArray owners;
     std::vector<std::pair<juce::String, juce::String>> refusals;
 
+    // The whole batch must fit on the disks before the administrator is asked, not each
+    // install alone.
+    juce::StringArray installs;
+
+    for (const auto& [code, task] : tasks)
+        if (task.state == Task::ready && ! task.hubUpdate && ! task.uninstall && product (code).has_value())
+            installs.add (code);
+
+    const auto roomless = installsThatDoNotFit (installs);
+
     for (const auto& [code, task] : tasks)
     {
         if (task.state != Task::ready || task.hubUpdate)
@@ -70,9 +80,9 @@ void Hub::maybeRunJob()
 
         if (! task.uninstall)
         {
-            if (const auto problem = lackOfSpaceToInstall (task); problem.isNotEmpty())
+            if (const auto problem = roomless.find (code); problem != roomless.end())
             {
-                refusals.emplace_back (code, problem);
+                refusals.emplace_back (code, problem->second);
                 continue;
             }
 

@@ -43,6 +43,8 @@ const Row rows[] = {
       "Pobrany plik nie ma ważnego podpisu Vandrell Audio, więc nie został zainstalowany." },
     { "There is not enough free space on {0}: {1} is needed and {2} is free. Free some space and try again.",
       "Za mało wolnego miejsca na {0}: potrzeba {1}, a wolne jest {2}. Zwolnij trochę miejsca i spróbuj ponownie." },
+    { "There is not enough free space on {0} to install {1} along with the rest: {2} is needed in all and {3} is free. Free some space and try again.",
+      "Za mało wolnego miejsca na {0}, by zainstalować produkt {1} razem z pozostałymi: potrzeba łącznie {2}, a wolne jest {3}. Zwolnij trochę miejsca i spróbuj ponownie." },
     { "Cannot write to the folder {0}. Check that you may write to your home folder.",
       "Nie można zapisać w folderze {0}. Sprawdź, czy masz prawo zapisu w swoim folderze domowym." },
     { "The download could not start. Check the internet connection.",

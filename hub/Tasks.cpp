@@ -184,9 +184,11 @@ void Hub::startTransfer (const juce::String& code)
     if (kept == 0)
         PartialDownload::remove (part);
 
-    // Nothing starts that cannot end on the disk; a partial file of the same release that
-    // cannot go on now stays for a later attempt.
-    if (const auto problem = lackOfSpace (task.file.getParentDirectory(), task.size - kept + downloadMarginBytes); problem.isNotEmpty())
+    // Nothing starts that cannot end on the disk beside the downloads already on their way;
+    // a partial file of the same release that cannot go on now stays for a later attempt.
+    const auto folder = task.file.getParentDirectory();
+
+    if (const auto problem = lackOfSpace (folder, task.size - kept + downloadMarginBytes + downloadsToComeOn (folder, code)); problem.isNotEmpty())
         return fail (code, problem);
 
     downloads[code] = kept > 0 ? std::make_unique<Download> (*this, code, task.url, part, task.size, *record, kept)

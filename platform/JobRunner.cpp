@@ -55,8 +55,7 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // swapped for a link afterwards cannot send the removal elsewhere. A failed removal marks its
 // product, and `rmrec` then keeps the product's receipt: the files it names are still there.
 constexpr const char* scriptPrefix =
-    "umask 077; "
-    "t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; "
+    "l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; "
     "halt() { "
     "[ -n \"$c\" ] || return 0; "
     "kill -TERM \"$c\" 2> /dev/null; "
@@ -300,7 +299,7 @@ juce::String appleScriptCommand (const juce::String& script)
 juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds)
 {
     anyAdded = false;
-    juce::String script (scriptPrefix);
+    juce::String script ("umask 077; t=" + juce::String (rootTemporaryFolder) + "; " + scriptPrefix);
 
     // The watchdog asks the script to stop at the limit and itself ends with the script; it
     // holds none of the script's output open, or the runner would wait for it.

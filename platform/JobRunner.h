@@ -16,6 +16,9 @@ using JobProgress = std::function<void (int)>;
     script's report lines become the item codes. */
 JobResult runJob (const juce::Array<JobItem>& items, const JobProgress& progress);
 
+/** Root's temporary folder: its script copies each package there before installing it. */
+inline constexpr const char* rootTemporaryFolder = "/var/tmp";
+
 /** How long a job may take, the administrator prompt included, before it is stopped. */
 inline constexpr int64_t jobTimeLimitMs = 30 * 60 * 1000;
 

@@ -49,6 +49,8 @@ Volume volumeOf (const juce::File& folder)
                 break;
             top = parent;
         }
+
+        volume.mountPoint = top.getFullPathName();
     }
 
     const auto label = top.getVolumeLabel();

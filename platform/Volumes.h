@@ -11,6 +11,9 @@ struct Volume
     juce::String name;
     /** Bytes an ordinary user may still write there; -1 when that cannot be told. */
     int64_t freeBytes = -1;
+    /** The volume's mount point, which tells two volumes of the same name apart; empty when
+        it cannot be told. */
+    juce::String mountPoint;
 };
 
 /** The volume of a folder, or of its nearest existing parent when it does not exist yet. */

@@ -96,6 +96,7 @@ const char* const shownTexts[] = {
     "Try now",
     "{0} free on {1}",
     "There is not enough free space on {0}: {1} is needed and {2} is free. Free some space and try again.",
+    "There is not enough free space on {0} to install {1} along with the rest: {2} is needed in all and {3} is free. Free some space and try again.",
     "Not available for this system yet",
     "Preparing",
     "Cancel",
