@@ -343,7 +343,8 @@ TEST (ImageCache, TheNewestAskIsFetchedFirst)
     f.cache->get (f.missing);
     f.cache->get (f.large); // asked again: on the screen again
     f.source->holding = false;
-    ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (f.missing) == 1; }, 5000));
+    // Garbage, asked for before the others, is fetched last.
+    ASSERT_TRUE (pumpUntil ([&] { return f.source->timesAsked (f.garbage) == 1; }, 5000));
     const std::lock_guard<std::mutex> guard (f.source->lock);
     juce::StringArray expected;
     for (const auto* url : { &f.red, &f.large, &f.missing, &f.garbage })
