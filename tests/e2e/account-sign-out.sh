@@ -4,13 +4,12 @@
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/views.sh"
 
-stored() { secret-tool search service audio.vandrell.manager 2>/dev/null | grep -q .; }
 requests_to() { grep -c "\"path\": *\"/api/hub/v1/$1\"" "$requests" 2>/dev/null || true; }
 signouts_are() { [ "$(requests_to sign-out)" = "$1" ]; }
 
 e2e_start_server
 e2e_sign_in lena@example.com
-stored || e2e_fail "the helper stored no session"
+e2e_session_stored || e2e_fail "the helper stored no session"
 e2e_start_app
 e2e_wait_window
 views_layout
@@ -23,14 +22,14 @@ e2e_shot account
 views_change views_click account.signout
 e2e_shot question
 views_change views_click dialog.cancel
-stored || e2e_fail "Cancel removed the session"
+e2e_session_stored || e2e_fail "Cancel removed the session"
 signouts_are 0 || e2e_fail "Cancel told the server to sign out"
 views_page_shown || e2e_fail "Cancel left the account page"
 e2e_shot cancelled
 
 views_change views_click account.signout
 views_click dialog.signout
-e2e_wait_gone "the stored session" stored
+e2e_wait_gone "the stored session" e2e_session_stored
 e2e_wait "the server's sign-out" signouts_are 1
 e2e_wait "the sign-in screen" views_lit signin.send '#f28c38'
 e2e_shot signed-out
@@ -43,7 +42,7 @@ catalogs=$(requests_to catalog)
 e2e_start_app
 e2e_wait_window
 e2e_wait "the sign-in screen" views_lit signin.send '#f28c38'
-stored && e2e_fail "a session came back"
+e2e_session_stored && e2e_fail "a session came back"
 [ "$(requests_to catalog)" = "$catalogs" ] || e2e_fail "the new start asked for a catalog"
 e2e_shot restarted
 e2e_pass

@@ -7,7 +7,6 @@ source "$(dirname "$0")/lib/views.sh"
 
 agent="$HOME/Library/LaunchAgents/audio.vandrell.manager.plist"
 setting_is() { [ "$(e2e_setting "$1")" = "$2" ]; }
-stored() { secret-tool search service audio.vandrell.manager 2>/dev/null | grep -q .; }
 
 e2e_start_server
 e2e_sign_in lena@example.com
@@ -53,7 +52,7 @@ e2e_shot settings-pl-switched
 views_change views_click nav.account
 views_change views_click account.signout
 views_click dialog.signout
-e2e_wait_gone "the stored session" stored
+e2e_wait_gone "the stored session" e2e_session_stored
 e2e_wait "the sign-in screen" views_lit signin.send '#f28c38'
 e2e_shot sign-in-pl
 e2e_pass

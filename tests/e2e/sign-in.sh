@@ -49,7 +49,7 @@ e2e_wait "the clipboard" bash -c 'xclip -selection clipboard -o 2>/dev/null | gr
 e2e_key ctrl+v
 e2e_wait "the second sign-in request" requests_reach sign-in 2
 e2e_wait "the library's catalog" e2e_request_has '"path": *"/api/hub/v1/catalog"'
-e2e_wait "the stored session" bash -c 'secret-tool search service audio.vandrell.manager 2>/dev/null | grep -q .'
+e2e_wait "the stored session" e2e_session_stored
 e2e_wait "the library page" views_page_shown
 e2e_shot library
 

@@ -164,6 +164,11 @@ e2e_sign_in()
     "$build/bin/e2e-sign-in" "$mail_sink" "$1" || e2e_fail "signing in $1 failed"
 }
 
+# True while the credential store holds the manager's session. The scenarios run with
+# pipefail, so no "| grep -q" here: a reader that stops at the first line can leave the
+# client writing into a closed pipe, and the pipeline fails with the item there.
+e2e_session_stored() { [ -n "$(secret-tool search service audio.vandrell.manager 2>/dev/null)" ]; }
+
 # The last code the server mailed to EMAIL, or nothing.
 e2e_mailed_code()
 {
