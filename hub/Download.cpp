@@ -482,6 +482,10 @@ void Hub::Download::run()
             }
 
             curl_multi_poll (t.multi, nullptr, 0, 1000, nullptr);
+
+            // Also when nothing arrived: a transfer that stalls must not keep its last speed.
+            if (t.accepted)
+                progress (t.count, t.total);
         }
 
         int left = 0;

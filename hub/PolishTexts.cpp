@@ -111,6 +111,7 @@ const Row rows[] = {
     { "Coming soon", "Wkrótce" },
     { "Preparing the download...", "Przygotowywanie pobierania..." },
     { "Downloading {0} of {1}", "Pobieranie: {0} z {1}" },
+    { "stalled", "brak danych" },
     { "{0} download · {1} %|{0} downloads · {1} %", "{0} pobieranie · {1} %|{0} pobierania · {1} %|{0} pobierań · {1} %" },
     { "{0} to download", "{0} do pobrania" },
     { "Checked {0}", "Sprawdzono {0}" },

@@ -47,7 +47,7 @@ ProductState::Activity activityOf (const Task& task)
 auto factsOf (const ProductState& s)
 {
     return std::tie (s.standing, s.installed, s.updateAvailable, s.launchable, s.staffOnly, s.installedVersion,
-                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.bytesPerSecond, s.secondsLeft, s.message, s.offline);
+                     s.offeredVersion, s.offeredSize, s.activity, s.wait, s.uninstall, s.received, s.size, s.bytesPerSecond, s.secondsLeft, s.stalled, s.message, s.offline);
 }
 } // namespace
 
@@ -88,7 +88,11 @@ ProductState productState (const Product& product, const Task* task, ProductStat
         s.wait = task->uninstall ? ProductState::Wait::uninstallTurn : installWait;
     s.received = task->received;
     s.size = task->size;
-    if (s.activity == ProductState::Activity::downloading && task->rate.isStable())
+    if (s.activity == ProductState::Activity::downloading && task->rate.isStalled())
+    {
+        s.stalled = true;
+    }
+    else if (s.activity == ProductState::Activity::downloading && task->rate.isStable())
     {
         s.secondsLeft = task->rate.secondsLeft (task->size - task->received);
         s.bytesPerSecond = s.secondsLeft >= 0 ? task->rate.bytesPerSecond() : 0.0;

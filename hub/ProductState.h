@@ -74,6 +74,8 @@ struct ProductState
         needs, once they have settled; 0 and -1 until then. */
     double bytesPerSecond = 0.0;
     int64_t secondsLeft = -1;
+    /** The download has brought nothing for a few seconds: no speed and no time left. */
+    bool stalled = false;
     /** Why the task failed. */
     juce::String message;
     /** The server cannot be reached: nothing that needs it can start now. */

@@ -10,7 +10,7 @@ void TransferRate::add (double timeMs, int64_t received)
     if (firstMs < 0.0 || received < lastBytes)
     {
         *this = {};
-        firstMs = lastMs = timeMs;
+        firstMs = lastMs = lastGainMs = timeMs;
         lastBytes = received;
         return;
     }
@@ -25,7 +25,14 @@ void TransferRate::add (double timeMs, int64_t received)
     rate = measured ? rate + (1.0 - std::exp (-dt / smoothingMs)) * (sample - rate) : sample;
     measured = true;
     lastMs = timeMs;
+    if (received > lastBytes)
+        lastGainMs = timeMs;
     lastBytes = received;
+}
+
+bool TransferRate::isStalled() const noexcept
+{
+    return measured && lastMs - lastGainMs >= stallMs;
 }
 
 bool TransferRate::isStable() const noexcept
@@ -35,7 +42,7 @@ bool TransferRate::isStable() const noexcept
 
 int64_t TransferRate::secondsLeft (int64_t remaining) const noexcept
 {
-    if (! isStable() || rate < 1.0)
+    if (! isStable() || isStalled() || rate < 1.0)
         return -1;
 
     return (int64_t) std::ceil ((double) std::max<int64_t> (remaining, 0) / rate);

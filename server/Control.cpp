@@ -61,7 +61,7 @@ bool isKnownFault (const juce::String& resource, const Fault& fault)
         return fault.parameter.isNotEmpty();
     if (fault.is ("slow") || (resource == "files" && fault.is ("fast-then-slow")))
         return fault.parameter.isEmpty() || fault.parameter.containsOnly ("0123456789");
-    if (fault.is ("drop"))
+    if (fault.is ("drop") || fault.is ("stall"))
         return resource == "files" && fault.parameter.isNotEmpty() && fault.parameter.length() <= 18 && fault.parameter.containsOnly ("0123456789");
     if (! fault.parameter.isEmpty())
         return false;

@@ -19,6 +19,8 @@ namespace
 {
 constexpr int defaultSlowMs = 3000;
 constexpr juce::int64 extraBytes = 65536; // what a "longer" transfer sends beyond the installer
+constexpr int stallPaceMs = 5000; // a "stall" transfer's bytes come over this time,
+constexpr int stallHoldMs = 60000; // then nothing for this long before it hangs up
 
 std::vector<std::pair<juce::String, juce::String>> queryOf (const std::string& target)
 {
@@ -168,15 +170,21 @@ struct HttpServer::Impl
 
         const auto size = file.getSize();
         const auto length = fault.is ("longer") ? size + extraBytes : size;
-        const auto dropAt = fault.is ("drop") ? std::min (length, fault.parameter.getLargeIntValue()) : length;
+        const auto stalls = fault.is ("stall");
+        const auto dropAt = fault.is ("drop") || stalls ? std::min (length, fault.parameter.getLargeIntValue()) : length;
         const auto cutAt = fault.is ("cut-off") ? size / 2 : dropAt;
         static constexpr juce::int64 chunk = 64 * 1024;
         const auto chunks = std::max<juce::int64> (1, (size + chunk - 1) / chunk);
         const auto slowMs = fault.parameter.isEmpty() ? defaultSlowMs : fault.parameter.getIntValue();
-        // "fast-then-slow" sends the first half at once and spreads the rest over its time.
+        // "fast-then-slow" sends the first half at once and spreads the rest over its time;
+        // "stall" spreads its bytes over stallPaceMs, so that a speed can be measured.
         const auto slowFrom = fault.is ("fast-then-slow") ? size / 2 : 0;
         const auto slowChunks = std::max<juce::int64> (1, (size - slowFrom + chunk - 1) / chunk);
-        const auto delayMs = fault.is ("slow") ? int (slowMs / chunks) : fault.is ("fast-then-slow") ? int (slowMs / slowChunks) : 0;
+        const auto stallChunks = std::max<juce::int64> (1, (dropAt + chunk - 1) / chunk);
+        const auto delayMs = fault.is ("slow")             ? int (slowMs / chunks)
+                             : fault.is ("fast-then-slow") ? int (slowMs / slowChunks)
+                             : stalls                      ? int (stallPaceMs / stallChunks)
+                                                           : 0;
 
         auto in = std::make_shared<juce::FileInputStream> (file);
         if (! in->openedOk())
@@ -196,8 +204,11 @@ struct HttpServer::Impl
         if (fault.is ("longer-unannounced"))
             return serveUnannounced (in, size, res);
 
-        res.set_content_provider ((size_t) length, "application/octet-stream", [this, in, size, cutAt, delayMs, slowFrom] (size_t offset, size_t, httplib::DataSink& sink)
+        res.set_content_provider ((size_t) length, "application/octet-stream", [this, in, size, cutAt, delayMs, slowFrom, stalls] (size_t offset, size_t, httplib::DataSink& sink)
                                   {
+            // A stalled transfer keeps its connection open with nothing more on it.
+            if ((juce::int64) offset >= cutAt && stalls)
+                pause (stallHoldMs);
             if ((juce::int64) offset >= cutAt)
                 return false;
             char buffer[chunk];

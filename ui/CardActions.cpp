@@ -28,8 +28,11 @@ juce::String statusLine (const ProductState& state, bool& isError)
         {
             auto line = tr ("Downloading {0} of {1}", { formatSize (state.received), formatSize (state.size) });
 
-            // Only a settled speed is worth reading; the first seconds of a transfer say little.
-            if (state.secondsLeft >= 0)
+            // Only a settled speed is worth reading; the first seconds of a transfer say little,
+            // and the last speed of a transfer that brings nothing any more says something false.
+            if (state.stalled)
+                line << vandrell::ui::dotSeparator() << tr ("stalled");
+            else if (state.secondsLeft >= 0)
                 line << vandrell::ui::dotSeparator() << formatSpeed (state.bytesPerSecond)
                      << vandrell::ui::dotSeparator() << formatTimeLeft (state.secondsLeft);
 

@@ -88,7 +88,9 @@ namespace vandrell::test
         "longer-unannounced" (chunked, no Content-Length: the installer, after 500 ms 65536
         more bytes, and the end 1500 ms later); "fast-then-slow:MS" (the first half of the
         installer at once, the rest spread over MS);
-        "drop:N" (announces the whole installer, sends its first N bytes and hangs up). The server
+        "drop:N" (announces the whole installer, sends its first N bytes and hangs up);
+        "stall:N" (announces the whole installer, sends its first N bytes over 5 s, then
+        nothing on the open connection for 60 s, and hangs up). The server
     gives its files the ETag and Last-Modified nginx gives them, so a transfer it broke can be
     resumed from nginx; nginx's log records each request's "range" and "if_range".
     While "files" has a fault, download answers point at /fault-files/ (the server) instead of

@@ -75,6 +75,7 @@ const char* const shownTexts[] = {
     "Coming soon",
     "Preparing the download...",
     "Downloading {0} of {1}",
+    "stalled",
     "{0} download · {1} %|{0} downloads · {1} %",
     "{0} to download",
     "Checked {0}",

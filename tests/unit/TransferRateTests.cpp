@@ -111,3 +111,47 @@ TEST (TransferRate, TheHubMeasuresEachDownloadOnItsClockAndTheStateCarriesIt)
     EXPECT_EQ (summary.count, 1);
     EXPECT_EQ (summary.size, 1600 * mebibyte);
 }
+
+TEST (TransferRate, AStalledTransferLosesItsSpeedAndItsTimeLeftUntilBytesComeAgain)
+{
+    vandrell::test::PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    auto& task = f.hub.tasks["alpha"];
+    task.product = "alpha";
+    task.state = hub::Task::downloading;
+    task.size = 1600 * mebibyte;
+
+    // 40 MiB/s for four seconds, then the same count once a second: nothing arrives.
+    int64_t bytes = 0;
+    for (int i = 0; i <= 40; ++i, bytes += 4 * mebibyte, f.clockMs += 100.0)
+        f.hub.downloadProgress ("alpha", bytes, task.size);
+    bytes -= 4 * mebibyte;
+    const auto flowing = f.hub.stateOf ("alpha");
+    ASSERT_GE (flowing.secondsLeft, 0);
+
+    f.clockMs += 900.0;
+    f.hub.downloadProgress ("alpha", bytes, task.size);
+    const auto quiet = f.hub.stateOf ("alpha");
+    EXPECT_LT (quiet.bytesPerSecond, 0.8 * flowing.bytesPerSecond) << "a second without bytes lowers the speed";
+    EXPECT_FALSE (quiet.stalled);
+
+    for (int second = 0; second < 3; ++second)
+    {
+        f.clockMs += 1000.0;
+        f.hub.downloadProgress ("alpha", bytes, task.size);
+    }
+    const auto stalled = f.hub.stateOf ("alpha");
+    EXPECT_TRUE (stalled.stalled);
+    EXPECT_EQ (stalled.secondsLeft, -1);
+    EXPECT_EQ (stalled.bytesPerSecond, 0.0);
+    EXPECT_NE (stalled, quiet);
+
+    // Bytes again: no longer stalled, and the speed comes back as it settles.
+    for (int i = 0; i <= 10; ++i)
+    {
+        f.clockMs += 100.0;
+        f.hub.downloadProgress ("alpha", bytes += 4 * mebibyte, task.size);
+    }
+    EXPECT_FALSE (f.hub.stateOf ("alpha").stalled);
+    EXPECT_GE (f.hub.stateOf ("alpha").secondsLeft, 0);
+}

@@ -172,7 +172,15 @@ TEST (CardActions, ASettledDownloadSaysItsSpeedAndTimeLeftInBothLanguages)
 
     hub::setLanguage ("pl");
     EXPECT_EQ (hub::ui::statusLine (state, isError), juce::String::fromUTF8 ("Pobieranie: 600 MB z 1,6 GB") + dot + "42 MB/s" + dot + juce::String::fromUTF8 ("zostały 24 s"));
+
+    // A transfer that brings nothing says so, with neither a speed nor a time left.
+    hub::ProductState stalled = state;
+    stalled.stalled = true;
+    stalled.bytesPerSecond = 0.0;
+    stalled.secondsLeft = -1;
+    EXPECT_EQ (hub::ui::statusLine (stalled, isError), juce::String::fromUTF8 ("Pobieranie: 600 MB z 1,6 GB") + dot + "brak danych");
     hub::setLanguage ("en");
+    EXPECT_EQ (hub::ui::statusLine (stalled, isError), "Downloading 600 MB of 1.6 GB" + dot + "stalled");
 }
 
 TEST (CardActions, AWaitingInstallSaysWhatItWaitsFor)
