@@ -49,9 +49,11 @@ public:
     static constexpr int64_t maxBytes = 16 << 20;
 
     /** The decoded pictures kept take at most this many bytes (the least recently asked for
-        go first): those of the cards and the panel on the screen, which hold their own, and
-        a few screens more. */
-    static constexpr int64_t maxKeptBytes = 8 << 20;
+        go first). The cards and the panel on the screen hold their own pictures whatever is
+        kept here, so this is the margin for the rows just scrolled past: about sixteen
+        pictures of the cards of the first window (190 KB each), two screens of them; one let
+        go comes back from its decoded copy on disk. */
+    static constexpr int64_t maxKeptBytes = 3 << 20;
 
     /** The application's cache: files in the cache folder's "Pictures", pictures from the
         network, by default for the cards of the main display; starts its thread. Its owner
