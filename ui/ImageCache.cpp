@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace hub::ui
 {
 namespace
@@ -292,11 +294,16 @@ void ImageCache::run()
 
         if (url.isEmpty())
         {
+            // What the loads since the last wait read and decoded, and the pictures let go
+            // meanwhile, lie free in the middle of the heap: handed back before waiting.
+            if (std::exchange (loadedSinceWait, false))
+                platform::giveBackFreeMemory();
             wait (-1);
             continue;
         }
 
         auto kept = load (url, place);
+        loadedSinceWait = true;
         bool changed = false;
 
         {

@@ -122,6 +122,7 @@ private:
     juce::StringArray pendingUrls;
     std::map<juce::String, juce::Point<int>> pendingPlaces;
     juce::StringArray failedUrls;
+    bool loadedSinceWait = false; // the cache's thread only
 
     JUCE_DECLARE_NON_COPYABLE (ImageCache)
 };
