@@ -11,12 +11,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hub::security
 {
 namespace
 {
+/** A member name as the framework's identifier. Making one from a text looks it up in the
+    framework's one shared pool under its lock, for every member of every object; the names
+    repeat (a catalog's products, a folder of receipts) and at the start several threads parse
+    at once, so each thread keeps the names it has met, up to a bound. */
+juce::Identifier memberName (const juce::String& name)
+{
+    constexpr size_t maximumKnownNames = 512;
+    thread_local std::unordered_map<std::string, juce::Identifier> known;
+
+    std::string bytes (name.toRawUTF8(), name.getNumBytesAsUTF8());
+    if (const auto found = known.find (bytes); found != known.end())
+        return found->second;
+
+    const juce::Identifier made (name);
+    if (known.size() < maximumKnownNames)
+        known.emplace (std::move (bytes), made);
+    return made;
+}
+
+/** Stands for the name of a member not yet read; never set on an object. */
+const juce::Identifier& placeholderName()
+{
+    static const juce::Identifier name ("-");
+    return name;
+}
+
 /** Builds the framework's value from a strict reader's events, with a stack of its own, so
     neither the depth of the text nor the framework's lenient parser (single quotes, "\\a", a
     surrogate pair read as two characters) ever meets outside text. Numbers take the forms
@@ -44,7 +71,7 @@ struct ValueBuilder final : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
         if (! name.has_value() || name->isEmpty())
             return false;
 
-        keys.back() = *name;
+        keys.back() = memberName (*name);
         return true;
     }
 
@@ -93,7 +120,7 @@ struct ValueBuilder final : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
             return false;
 
         open.push_back (container);
-        keys.emplace_back();
+        keys.emplace_back (placeholderName());
         return true;
     }
 
@@ -106,7 +133,7 @@ struct ValueBuilder final : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
 
     juce::var root;
     std::vector<juce::var> open;
-    std::vector<juce::String> keys;
+    std::vector<juce::Identifier> keys;
     bool tooDeep = false;
 };
 } // namespace

@@ -4,11 +4,15 @@
 #include "platform/Security.h"
 #include "platform/Versions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +195,87 @@ std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::Fi
     return receipt;
 }
 
+namespace
+{
+// Below this many files a folder is read on the calling thread alone; above it, by a few
+// readers side by side: a large library's receipts are thousands of small files, and a
+// start waits for them before its first page.
+constexpr int filesPerReader = 250;
+constexpr int maximumReaders = 4;
+
+/** The receipt in one candidate file of an open folder, or none. */
+std::optional<Receipt> readCandidate (const ReceiptFolderListing& listing,
+                                      const juce::String& prefix,
+                                      const juce::String& name,
+                                      const juce::Array<juce::File>& allowedRoots,
+                                      bool needsTrustedOwner)
+{
+    const auto candidate = juce::File::createFileWithoutCheckingPath (prefix + name);
+    if (needsTrustedOwner && ! platform::isOwnedByTrustedAccount (candidate))
+        return std::nullopt;
+
+    const auto text = readReceiptText (::dirfd (listing.dir.get()), name.toRawUTF8());
+    if (! text)
+        return std::nullopt;
+
+    auto receipt = parseText (*text, allowedRoots, Receipt::Source::file);
+    if (! receipt)
+        return std::nullopt;
+    receipt->file = candidate;
+
+    if (needsTrustedOwner && candidate.getFileNameWithoutExtension() != receipt->product)
+        return std::nullopt;
+    return receipt;
+}
+
+/** Every candidate of the folder read, in the order of its names; a stop leaves the files
+    after the first unread one out, so what is answered is always a run from the first name. */
+std::vector<std::optional<Receipt>> readCandidates (const ReceiptFolderListing& listing,
+                                                    const juce::String& prefix,
+                                                    const juce::Array<juce::File>& allowedRoots,
+                                                    bool needsTrustedOwner,
+                                                    const StopCheck& shouldStop)
+{
+    const auto count = listing.names.size();
+    std::vector<std::optional<Receipt>> read ((size_t) count);
+    std::vector<char> done ((size_t) count, 0);
+
+    // Each reader takes every readers-th name, so all of them finish at about the same time.
+    const auto readEvery = [&] (int first, int step)
+    {
+        for (int i = first; i < count; i += step)
+        {
+            if (shouldStop && shouldStop())
+                return;
+            read[(size_t) i] = readCandidate (listing, prefix, listing.names[i], allowedRoots, needsTrustedOwner);
+            done[(size_t) i] = 1;
+        }
+    };
+
+    const auto readers = juce::jlimit (1, maximumReaders, count / filesPerReader);
+    std::vector<std::thread> others;
+    for (int r = 1; r < readers; ++r)
+    {
+        try
+        {
+            others.emplace_back (readEvery, r, readers);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: this one reads that share too, after its own.
+            readEvery (r, readers);
+        }
+    }
+    readEvery (0, readers);
+    for (auto& other : others)
+        other.join();
+
+    const auto firstUnread = std::find (done.begin(), done.end(), 0);
+    read.erase (read.begin() + (firstUnread - done.begin()), read.end());
+    return read;
+}
+} // namespace
+
 ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
                         const juce::Array<juce::File>& allowedRoots,
                         bool needsTrustedOwner,
@@ -202,27 +287,12 @@ ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
     {
         // Name order, so that a tie between equal versions is decided the same way every time.
         const auto listing = listReceiptFolder (folder);
-        const auto prefix = folder.getFullPathName() + "/";
+        auto read = readCandidates (listing, folder.getFullPathName() + "/", allowedRoots, needsTrustedOwner, shouldStop);
+        const auto stopped = read.size() < (size_t) listing.names.size();
 
-        for (const auto& name : listing.names)
+        for (auto& receipt : read)
         {
-            if (shouldStop && shouldStop())
-                return found;
-
-            const auto candidate = juce::File::createFileWithoutCheckingPath (prefix + name);
-            if (needsTrustedOwner && ! platform::isOwnedByTrustedAccount (candidate))
-                continue;
-
-            const auto text = readReceiptText (::dirfd (listing.dir.get()), name.toRawUTF8());
-            if (! text)
-                continue;
-
-            auto receipt = parseText (*text, allowedRoots, Receipt::Source::file);
             if (! receipt)
-                continue;
-            receipt->file = candidate;
-
-            if (needsTrustedOwner && candidate.getFileNameWithoutExtension() != receipt->product)
                 continue;
 
             const auto existing = found.find (receipt->product);
@@ -231,6 +301,9 @@ ReceiptMap scanFolders (const juce::Array<juce::File>& folders,
             else if (compareVersions (receipt->version, existing->second.version) == 1)
                 existing->second = std::move (*receipt);
         }
+
+        if (stopped)
+            return found;
     }
 
     return found;

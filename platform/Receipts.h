@@ -30,13 +30,15 @@ std::optional<Receipt> parse (const juce::File& file);
 /** Reads a receipt file; its `file` is set to the file on success. */
 std::optional<Receipt> parse (const juce::File& file, const juce::Array<juce::File>& allowedRoots);
 
-/** Asked between files; true ends a scan early with what it has read so far. */
+/** Asked between files, from several threads at once in a large folder (its readers); true
+    ends a scan early with what it has read so far, a run of files from the first name on. */
 using StopCheck = std::function<bool()>;
 
 /** Every receipt in the "*.json" files directly inside the folders, one per product.
 
     Files are taken folder by folder in order of name; for a product found twice the higher
-    version wins and a tie keeps the first. With needsTrustedOwner, a file must belong to a
+    version wins and a tie keeps the first. A folder of many files is read by a few threads
+    side by side; the answer is the same as one reader's. With needsTrustedOwner, a file must belong to a
     trusted account and be named after its product code.
 */
 ReceiptMap scanFolders (const juce::Array<juce::File>& folders,

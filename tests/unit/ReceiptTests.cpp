@@ -1,7 +1,13 @@
 #include "platform/Receipts.h"
 #include "platform/Security.h"
+#include "platform/Versions.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +168,49 @@ TEST_F (ReceiptFolders, HigherVersionWinsNumericallyAndTiesKeepTheFirst)
     EXPECT_EQ (found.at ("pro-amp").version, "1.10");
     EXPECT_EQ (found.at ("pro-amp").file, machine.getChildFile ("a.json"));
     EXPECT_EQ (found.at ("verb").file, machine.getChildFile ("c.json"));
+}
+
+TEST_F (ReceiptFolders, AFolderOfManyFilesGivesOneReadersAnswer)
+{
+    // Enough files for several readers, each product met in files that different readers
+    // take: the higher version must win and a tie keep the first name, as read one by one.
+    constexpr int files = 1200, products = 40;
+    std::vector<std::pair<juce::String, juce::String>> written; // file name, code
+    for (int i = 0; i < files; ++i)
+    {
+        const auto name = "r" + juce::String (i).paddedLeft ('0', 4) + ".json";
+        const auto code = "p" + juce::String (i % products);
+        write (machine, name, code, "1." + juce::String ((i * 7) % 5));
+        written.emplace_back (name, code);
+    }
+
+    // The winners of the first n files, read one by one: code to file name.
+    std::vector<std::map<juce::String, juce::String>> winnersOfFirst (1);
+    for (const auto& [name, code] : written)
+    {
+        auto winners = winnersOfFirst.back();
+        const auto version = hub::receipts::parse (machine.getChildFile (name))->version;
+        if (const auto best = winners.find (code);
+            best == winners.end() || hub::compareVersions (version, hub::receipts::parse (machine.getChildFile (best->second))->version) == 1)
+            winners[code] = name;
+        winnersOfFirst.push_back (winners);
+    }
+
+    const auto namesOf = [] (const hub::receipts::ReceiptMap& found)
+    {
+        std::map<juce::String, juce::String> names;
+        for (const auto& [code, receipt] : found)
+            names[code] = receipt.file.getFileName();
+        return names;
+    };
+
+    EXPECT_EQ (namesOf (hub::receipts::scanFolders ({ machine }, {}, false)), winnersOfFirst.back());
+
+    // A stop asked while the readers read answers what a reader stopped after some file would.
+    std::atomic<int> asked { 0 };
+    const auto stopped = namesOf (hub::receipts::scanFolders ({ machine }, {}, false, [&asked]
+                                                              { return ++asked > files / 2; }));
+    EXPECT_NE (std::find (winnersOfFirst.begin(), winnersOfFirst.end() - 1, stopped), winnersOfFirst.end() - 1);
 }
 
 TEST_F (ReceiptFolders, BadFilesAreSkippedSilently)
