@@ -141,12 +141,23 @@ DownloadSummary Hub::downloadSummary() const
     return summary;
 }
 
+int Hub::updatesToStart() const
+{
+    int count = 0;
+
+    for (const auto& p : products)
+        if (stateOf (p).canStartUpdate())
+            ++count;
+
+    return count;
+}
+
 int64_t Hub::updatesSize() const
 {
     int64_t total = 0;
 
     for (const auto& p : products)
-        if (const auto state = stateOf (p); state.updateAvailable)
+        if (const auto state = stateOf (p); state.canStartUpdate())
             total += juce::jmax ((int64_t) 0, state.offeredSize);
 
     return total;

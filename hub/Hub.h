@@ -104,8 +104,12 @@ public:
         manager's own update included, with their bytes so far and their sizes. */
     DownloadSummary downloadSummary() const;
 
-    /** The bytes that "Update all" would download: the release sizes of every product with
-        an update. */
+    /** The updates the user can still start (ProductState::canStartUpdate): not those
+        already under way. */
+    int updatesToStart() const;
+
+    /** The bytes that "Update all" would download: the release sizes of the updates the
+        user can still start. */
     int64_t updatesSize() const;
 
     /** The newer manager version the catalog offers, or empty. */

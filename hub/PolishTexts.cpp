@@ -157,6 +157,7 @@ const Row rows[] = {
     { "{0} installed|{0} installed", "{0} zainstalowany|{0} zainstalowane|{0} zainstalowanych" },
     { "{0} update ready to install|{0} updates ready to install",
       "{0} aktualizacja do zainstalowania|{0} aktualizacje do zainstalowania|{0} aktualizacji do zainstalowania" },
+    { "{0} in progress|{0} in progress", "{0} w toku|{0} w toku|{0} w toku" },
     { "Everything is up to date.", "Wszystko jest aktualne." },
     { "All", "Wszystkie" },
     { "Installed", "Zainstalowane" },

@@ -87,6 +87,10 @@ struct ProductState
     /** A task is under way: nothing else can start for the product until it ends. */
     bool isBusy() const noexcept { return hasTask() && activity != Activity::failed; }
 
+    /** An update the user can start now: none is under way (a failed one can be tried
+        again). What "Update all" takes, and what the Updates page and its badge count. */
+    bool canStartUpdate() const noexcept { return updateAvailable && ! isBusy(); }
+
     /** An update waits and nothing is being done about it yet (the card's "Update" pill). */
     bool offersUpdate() const noexcept { return updateAvailable && ! hasTask(); }
 

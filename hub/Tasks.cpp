@@ -406,7 +406,7 @@ void Hub::installUpdates()
     juce::StringArray codes;
 
     for (const auto& p : products)
-        if (p.updateAvailable())
+        if (stateOf (p).canStartUpdate())
             codes.add (p.code);
 
     for (const auto& code : codes)

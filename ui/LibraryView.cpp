@@ -163,9 +163,18 @@ juce::String LibraryView::summaryLine() const
         return tc (hub.products.size(), "{0} product|{0} products") + vandrell::ui::dotSeparator()
                + tc (count ("installed"), "{0} installed|{0} installed");
 
-    const auto n = count ("updates");
-    auto line = hub.products.isEmpty() || n == 0 ? tr ("Everything is up to date.")
-                                                 : tc (n, "{0} update ready to install|{0} updates ready to install");
+    // Ready are the updates the user can still start; what already runs is counted apart.
+    const auto n = hub.updatesToStart();
+    int running = 0;
+    for (const auto& product : hub.products)
+        if (const auto state = hub.stateOf (product); state.isBusy() && ! state.uninstall)
+            ++running;
+    juce::StringArray parts;
+    if (n > 0)
+        parts.add (tc (n, "{0} update ready to install|{0} updates ready to install"));
+    if (running > 0)
+        parts.add (tc (running, "{0} in progress|{0} in progress"));
+    auto line = parts.isEmpty() ? tr ("Everything is up to date.") : parts.joinIntoString (vandrell::ui::dotSeparator());
 
     // What "Update all" would fetch, and how fresh the list is that says so.
     if (n > 0 && hub.updatesSize() > 0)
@@ -212,7 +221,7 @@ void LibraryView::update()
         shownAt.push_back ((int) (product - hub.products.begin()));
     }
 
-    updateAllButton.setVisible (mode == Mode::updates && count ("updates") > 0);
+    updateAllButton.setVisible (mode == Mode::updates && hub.updatesToStart() > 0);
     // Updates need the server: while it cannot be reached the cards say so, and so does this.
     updateAllButton.setEnabled (hub.online);
     retryAllButton.setVisible (hub.failedCount() >= 2);

@@ -73,6 +73,9 @@ public:
     /** The number of the Hub's products that pass the filter key. */
     int count (const juce::String& key) const;
 
+    /** The line under the title: what the page holds, in words. */
+    juce::String summaryLine() const;
+
     /** The products shown: those passing the page's filter and the search, in the Hub's order. */
     juce::Array<const Product*> visibleProducts() const;
 
@@ -174,8 +177,6 @@ private:
 
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
-    /** The line under the title: what the page holds, in words. */
-    juce::String summaryLine() const;
 
     Hub& hub;
     ImageCache& pictures;

@@ -287,11 +287,7 @@ void MainComponent::paintSidebar (juce::Graphics& g)
 
 int MainComponent::updateCount() const
 {
-    int updates = 0;
-    for (const auto& product : hub.products)
-        if (hub.stateOf (product).updateAvailable)
-            ++updates;
-    return updates;
+    return hub.updatesToStart();
 }
 
 void MainComponent::paintNavigation (juce::Graphics& g, juce::Rectangle<float> strip)

@@ -111,7 +111,7 @@ private:
     bool signedIn() const noexcept { return hub.phase == hub::Hub::Phase::signedIn; }
     /** What the sidebar shows, as one text: it is painted again only when this changes. */
     juce::String sidebarState() const;
-    /** The products with an update: the Updates item's badge. */
+    /** The updates the user can still start: the Updates item's badge. */
     int updateCount() const;
     void setHovered (int index);
     void paintSidebar (juce::Graphics& g);

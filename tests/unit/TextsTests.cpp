@@ -76,6 +76,7 @@ const char* const shownTexts[] = {
     "Preparing the download...",
     "Downloading {0} of {1}",
     "stalled",
+    "{0} in progress|{0} in progress",
     "{0} download · {1} %|{0} downloads · {1} %",
     "{0} to download",
     "Checked {0}",

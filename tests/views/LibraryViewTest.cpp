@@ -234,6 +234,55 @@ TEST (LibraryView, UpdatesPageListsUpdatesAndRunningTasksOnly)
     vandrell::test::keepShot (image, "updates-empty-en");
 }
 
+TEST (LibraryView, TheUpdatesPageCountsOnlyTheUpdatesTheUserCanStillStart)
+{
+    PipelineFixture f;
+    addLibrary (f, 12); // updates for p1 and p7
+    hub::ui::ImageCache pictures;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::updates, {});
+    view.setSize (1200, 800);
+    const auto dot = vandrell::ui::dotSeparator();
+    const auto size = hub::formatSize (80 * 1024 * 1024);
+
+    // One update downloads, one installs: neither can be started again.
+    struct Case
+    {
+        Task::State p1, p7;
+        int toStart;
+        juce::String summary;
+    };
+    const auto none = (Task::State) -1;
+    for (const auto& c : { Case { none, none, 2, "2 updates ready to install" + dot + hub::formatSize (160 * 1024 * 1024) + " to download" },
+                           Case { Task::downloading, none, 1, "1 update ready to install" + dot + "1 in progress" + dot + size + " to download" },
+                           Case { Task::downloading, Task::installing, 0, "2 in progress" },
+                           Case { Task::downloading, Task::failed, 1, "1 update ready to install" + dot + "1 in progress" + dot + size + " to download" } })
+    {
+        SCOPED_TRACE (c.summary);
+        f.hub.tasks.clear();
+        if (c.p1 != none)
+            f.hub.tasks["p1"].state = c.p1;
+        if (c.p7 != none)
+            f.hub.tasks["p7"].state = c.p7;
+        view.update();
+
+        EXPECT_EQ (view.summaryLine(), c.summary);
+        EXPECT_EQ (f.hub.updatesToStart(), c.toStart) << "the sidebar's badge";
+        EXPECT_EQ (view.updateAllButton.isVisible(), c.toStart > 0);
+        EXPECT_EQ (view.getCards().size(), 2) << "both stay listed";
+    }
+
+    // The menu-bar line counts what downloads; Update all starts only what waits.
+    EXPECT_EQ (f.hub.downloadSummary().count, 1);
+    hub::setLanguage ("pl");
+    EXPECT_EQ (view.summaryLine(), juce::String::fromUTF8 ("1 aktualizacja do zainstalowania") + dot + "1 w toku" + dot
+                                       + hub::tr ("{0} to download", { hub::formatSize (80 * 1024 * 1024) }));
+    hub::setLanguage ("en");
+    f.hub.tasks["p1"].state = Task::verifying;
+    f.hub.installUpdates();
+    EXPECT_EQ (f.hub.tasks["p1"].state, Task::verifying);
+    EXPECT_EQ (f.hub.tasks["p7"].state, Task::queued);
+}
+
 TEST (LibraryView, TryAllAgainShowsOnBothPagesOnceTwoTasksHaveFailed)
 {
     PipelineFixture f;
