@@ -61,7 +61,10 @@ void Hub::handleLink (const juce::String& rawLink)
     const auto product = rest.contains ("/") ? rest.fromFirstOccurrenceOf ("/", false, false) : juce::String();
     const auto wanted = product.retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-");
 
-    juce::Logger::writeToLog ("Link: " + link);
+    // Any page can open a link; the log keeps its start, enough to tell what was asked.
+    constexpr int loggedLinkCharacters = 2000;
+    juce::Logger::writeToLog ("Link: " + link.substring (0, loggedLinkCharacters)
+                              + (link.length() > loggedLinkCharacters ? " (" + juce::String (link.length()) + " characters)" : juce::String()));
 
     if (wanted.isNotEmpty())
         focusRequest = wanted;

@@ -5,7 +5,6 @@
 #include "hub/Texts.h"
 #include "platform/Platform.h"
 
-#include <regex>
 
 namespace hub
 {
@@ -52,13 +51,144 @@ juce::String lastLines (const juce::String& text, int count)
         lines.remove (lines.size() - 1);
     if (lines.size() > count)
         lines.removeRange (0, lines.size() - count);
+
+    // A line of a link or an answer from outside can be as long as it likes; what support
+    // reads of it is its start.
+    for (auto& line : lines)
+        if (line.length() > reportLineCharacters)
+            line = line.substring (0, reportLineCharacters) + ellipsis + " (" + juce::String (line.length()) + " characters)";
     return lines.joinIntoString ("\n");
 }
 
-std::string escapedForPattern (const std::string& text)
+// The masks below read the text once from start to end: the report holds whatever the log
+// holds, and a link from outside can put tens of thousands of characters on one line.
+bool isWordByte (unsigned char c) { return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_'; }
+bool isTokenByte (unsigned char c) { return c >= '!' && c <= '~'; }
+bool isDigitByte (unsigned char c) { return c >= '0' && c <= '9'; }
+bool isLabelByte (unsigned char c) { return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '-'; }
+
+// A letter of any script counts in an address's local part: "łukasz@" must lose its "ukasz" too.
+bool isLocalByte (unsigned char c) { return c >= 0x80 || isLabelByte (c) || c == '.' || c == '_' || c == '%' || c == '+'; }
+
+/** Every session token after a non-word character (or at the start) becomes the prefix and
+    an ellipsis; the token runs to the next space or control character. */
+std::string withoutTokens (const std::string& text, const std::string& prefix, const std::string& mark)
 {
-    static const std::regex special (R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace (text, special, R"(\$&)");
+    std::string out;
+    out.reserve (text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const auto at = text.find (prefix, i);
+        if (at == std::string::npos)
+            break;
+
+        const auto after = at + prefix.size();
+        const auto startsAToken = (at == 0 || ! isWordByte ((unsigned char) text[at - 1]))
+                               && after < text.size() && isTokenByte ((unsigned char) text[after]);
+        if (! startsAToken)
+        {
+            out.append (text, i, after - i);
+            i = after;
+            continue;
+        }
+
+        out.append (text, i, at - i).append (prefix).append (mark);
+        i = after;
+        while (i < text.size() && isTokenByte ((unsigned char) text[i]))
+            ++i;
+    }
+    out.append (text, i, std::string::npos);
+    return out;
+}
+
+/** Every run of exactly six digits (a sign-in code) becomes "######". */
+std::string withoutCodes (const std::string& text)
+{
+    auto out = text;
+    for (size_t i = 0; i < out.size();)
+    {
+        if (! isDigitByte ((unsigned char) out[i]))
+        {
+            ++i;
+            continue;
+        }
+
+        auto end = i;
+        while (end < out.size() && isDigitByte ((unsigned char) out[end]))
+            ++end;
+        if (end - i == 6)
+            out.replace (i, 6, "######");
+        i = end;
+    }
+    return out;
+}
+
+/** The end of a domain of two labels or more ("studio.example") starting at from, or from
+    itself when none starts there. */
+size_t domainEnd (const std::string& text, size_t from)
+{
+    auto labelEnd = [&text] (size_t i)
+    {
+        while (i < text.size() && isLabelByte ((unsigned char) text[i]))
+            ++i;
+        return i;
+    };
+
+    auto end = labelEnd (from);
+    if (end == from)
+        return from;
+
+    int labels = 1;
+    while (end + 1 < text.size() && text[end] == '.' && isLabelByte ((unsigned char) text[end + 1]))
+    {
+        end = labelEnd (end + 1);
+        ++labels;
+    }
+    return labels >= 2 ? end : from;
+}
+
+/** Every e-mail address, with its "@" as it stands or escaped in a link ("%40"), keeps the
+    first character of its local part and its domain. */
+std::string withoutAddresses (const std::string& text, const std::string& mark)
+{
+    // No local part is longer than this; looking no further back keeps the scan linear.
+    constexpr size_t longestLocalPart = 64;
+
+    std::string out;
+    out.reserve (text.size());
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto separator = text[i] == '@' ? 1
+                             : text[i] == '%' && text.compare (i, 3, "%40") == 0 ? 3
+                                                                                : 0;
+        if (separator == 0)
+            continue;
+
+        const auto end = domainEnd (text, i + (size_t) separator);
+        if (end == i + (size_t) separator)
+            continue;
+
+        // The local part: the characters an address may hold, back from the separator.
+        auto start = i;
+        while (start > copied && i - start < longestLocalPart && isLocalByte ((unsigned char) text[start - 1]))
+            --start;
+        while (start < i && ! (juce::CharacterFunctions::isLetterOrDigit (text[start]) || (unsigned char) text[start] >= 0xc0))
+            ++start;
+        if (start == i)
+            continue;
+
+        auto first = start + 1;
+        while (first < i && ((unsigned char) text[first] & 0xc0) == 0x80)
+            ++first;
+
+        out.append (text, copied, first - copied).append (mark).append (text, i, end - i);
+        copied = end;
+        i = end - 1;
+    }
+    out.append (text, copied, std::string::npos);
+    return out;
 }
 } // namespace
 
@@ -98,24 +228,30 @@ juce::String maskedEmail (const juce::String& address)
 
 juce::String withoutSecrets (const juce::String& text, const juce::StringArray& knownSecrets)
 {
-    auto cleaned = text;
-    for (const auto& secret : knownSecrets)
-        if (secret.isNotEmpty())
-            cleaned = cleaned.replace (secret, secret.containsChar ('@')                            ? maskedEmail (secret)
-                                               : secret.startsWith (config::sessionTokenPrefix) ? config::sessionTokenPrefix + ellipsis
-                                                                                                : ellipsis);
-
-    // Tokens, codes and addresses the Hub no longer knows of may still stand in old log lines.
-    static const std::regex token ("(^|[^A-Za-z0-9_])" + escapedForPattern (config::sessionTokenPrefix) + "[!-~]+");
-    static const std::regex code ("(^|[^0-9])[0-9]{6}(?![0-9])");
-    static const std::regex email (R"(([A-Za-z0-9])[A-Za-z0-9._%+-]*@([A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+))");
-
+    // Tokens, codes and addresses the Hub no longer knows of may still stand in old log lines;
+    // a whole run that starts like a token goes, even where a known token is only its start.
     const auto mark = ellipsis.toStdString();
-    auto bytes = cleaned.toStdString();
-    bytes = std::regex_replace (bytes, token, "$1" + std::string (config::sessionTokenPrefix) + mark);
-    bytes = std::regex_replace (bytes, code, "$1######");
-    bytes = std::regex_replace (bytes, email, "$1" + mark + "@$2");
-    return juce::String::fromUTF8 (bytes.c_str());
+    auto bytes = withoutTokens (text.toStdString(), config::sessionTokenPrefix, mark);
+    bytes = withoutCodes (bytes);
+    bytes = withoutAddresses (bytes, mark);
+    auto cleaned = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+    for (const auto& secret : knownSecrets)
+    {
+        if (secret.isEmpty())
+            continue;
+
+        const auto isAddress = secret.containsChar ('@');
+        const auto mask = isAddress                                           ? maskedEmail (secret)
+                        : secret.startsWith (config::sessionTokenPrefix) ? config::sessionTokenPrefix + ellipsis
+                                                                             : ellipsis;
+        // Addresses are the same in any case; links carry them escaped.
+        cleaned = cleaned.replace (secret, mask, isAddress);
+        if (const auto escaped = juce::URL::addEscapeChars (secret, true); escaped != secret)
+            cleaned = cleaned.replace (escaped, mask, isAddress);
+    }
+
+    return cleaned;
 }
 
 juce::String supportReport (const Hub& hub, const ReportFacts& facts)
@@ -152,7 +288,8 @@ juce::String supportReport (const Hub& hub, const ReportFacts& facts)
     section ("Settings");
     auto settings = hub.settings;
     settings.lastEmail = settings.lastEmail.isNotEmpty() ? maskedEmail (settings.lastEmail) : juce::String();
-    r << settings.toJson().replace ("\r\n", "\n").trimEnd() << "\n";
+    // The settings file escapes the mask's ellipsis; a reader wants it as it is.
+    r << settings.toJson().replace ("\r\n", "\n").replace ("\\u2026", ellipsis).trimEnd() << "\n";
 
     section ("Products");
     for (const auto& p : hub.products)
@@ -177,9 +314,11 @@ juce::String supportReport (const Hub& hub, const ReportFacts& facts)
           << (f.message.isNotEmpty() ? " (" + f.message + ")" : juce::String()) << "\n";
 
     section ("Log (last " + juce::String (reportLogLines) + " lines)");
-    r << lastLines (facts.log, reportLogLines) << "\n";
+    // Masked before the long lines are cut, so no cut leaves half a secret unrecognised.
+    const juce::StringArray secrets { hub.api.session(), hub.account.email, hub.settings.lastEmail };
+    r << lastLines (withoutSecrets (facts.log, secrets), reportLogLines) << "\n";
 
-    return withoutSecrets (r, { hub.api.session(), hub.account.email, hub.settings.lastEmail });
+    return withoutSecrets (r, secrets);
 }
 
 ReportFacts currentReportFacts (const Hub& hub)
@@ -204,6 +343,6 @@ ReportFacts currentReportFacts (const Hub& hub)
 
 bool saveSupportReport (const Hub& hub, const juce::File& file)
 {
-    return file != juce::File() && file.replaceWithText (supportReport (hub, currentReportFacts (hub)), false, false, "\n");
+    return file != juce::File() && platform::replaceFileText (file, supportReport (hub, currentReportFacts (hub)), "\n");
 }
 } // namespace hub

@@ -29,6 +29,9 @@ struct ReportFacts
 /** How many of the log's last lines a report holds. */
 inline constexpr int reportLogLines = 500;
 
+/** How much of one log line a report holds; the rest is cut, and its length said. */
+inline constexpr int reportLineCharacters = 2000;
+
 /** The text a user hands to support when something failed: the manager's version, the
     system, the folders with their free space, the settings, every product with its installed
     version, receipt and task, the last lines of the log and the last failed server calls.

@@ -5,11 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using hub::Task;
 using vandrell::test::PipelineFixture;
 
 namespace
 {
+/** While it lives, no file of this process grows past the given size, as on a full disk. */
+struct FullDisk
+{
+    explicit FullDisk (rlim_t bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &old);
+        const rlimit limit { bytes, old.rlim_max };
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~FullDisk() { setrlimit (RLIMIT_FSIZE, &old); }
+
+    rlimit old {};
+};
+
 const juce::String token = juce::String (hub::config::sessionTokenPrefix) + "Zq8xR2mK5pLw0vTn";
 const juce::String code = "482913";
 const juce::String email = "jane.doe@studio-example.com";
@@ -74,6 +93,7 @@ TEST (SupportReport, HoldsWhatSupportNeedsAndNoSecret)
         "Downloads: " + r.f.hub.settings.installersFolder().getFullPathName() + " (",
         "bytes free)",
         "\"launch_at_login\"",
+        "\"last_email\": \"j" + juce::String::fromUTF8 ("\xe2\x80\xa6") + "@studio-example.com\"",
         "verb (Verb): installed 1.4.0 (receipt /Library/Application Support/Vandrell Audio/Receipts/verb.json), offered 2.0.0",
         "synth (Synth): not installed, offered 3.1.0; task: install, failed, version 3.1.0: The download was interrupted.",
         "drums (Drums): not installed, coming soon",
@@ -105,12 +125,45 @@ TEST (SupportReport, MasksAddressesTokensAndCodesWherePlanted)
         { "1234567 and 12345 stay", "1234567 and 12345 stay" },
         { "t=vas_abc-DEF.123 end", "t=" + t + e + " end" },
         { "novas_abc stays", "novas_abc stays" },
+        { "vas_ alone", "vas_ alone" },
+        { "link?email=jane.doe%40studio.example&x", "link?email=j" + e + "%40studio.example&x" },
+        { "\xc5\x82ukasz.nowak@wp.pl", juce::String::fromUTF8 ("\xc5\x82") + e + "@wp.pl" },
+        { "._jane@x.example, @y.example, a@b", "._j" + e + "@x.example, @y.example, a@b" },
+        { "two a@b.example,c@d.example", "two a" + e + "@b.example,c" + e + "@d.example" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (hub::withoutSecrets (juce::String (c.text).replace ("vas_", t), {}), c.expected) << c.text;
+        EXPECT_EQ (hub::withoutSecrets (juce::String::fromUTF8 (c.text).replace ("vas_", t), {}), c.expected) << c.text;
+
+    // A known address goes in any case and escaped as a link carries it.
+    for (const auto* planted : { "JANE.DOE@STUDIO-EXAMPLE.COM", "jane.doe%40studio-example.com" })
+        EXPECT_FALSE (hub::withoutSecrets (juce::String ("?email=") + planted, { email }).containsIgnoreCase ("jane.doe")) << planted;
 
     EXPECT_EQ (hub::maskedEmail ("jane@example.com"), "j" + e + "@example.com");
     EXPECT_EQ (hub::maskedEmail ("no address"), e);
+}
+
+TEST (SupportReport, LinesOfAnyLengthAreMaskedAndCut)
+{
+    // Any web page can open a link of tens of thousands of characters, and the log keeps it.
+    Reported r;
+    const auto letters = juce::String::repeatedString ("a", 60000);
+    r.facts.log << "Link: vandrell://open/" << letters << "\n"
+                << "t=" << token << letters << "\n"
+                << letters << "." << email << "\n"
+                << juce::String::repeatedString ("a%40", 20000) << "b.example\n";
+
+    const auto report = hub::supportReport (r.f.hub, r.facts);
+
+    EXPECT_TRUE (report.contains ("Link: vandrell://open/aaaa")) << report.getLastCharacters (2000);
+    EXPECT_TRUE (report.contains ("t=" + juce::String (hub::config::sessionTokenPrefix) + juce::String::fromUTF8 ("\xe2\x80\xa6\n")));
+    EXPECT_FALSE (report.contains ("Zq8xR2mK5pLw0vTn"));
+    EXPECT_FALSE (report.contains ("jane.doe"));
+    EXPECT_TRUE (report.contains ("(60022 characters)"));
+
+    juce::StringArray lines;
+    lines.addLines (report);
+    for (const auto& line : lines)
+        EXPECT_LE (line.length(), hub::reportLineCharacters + 30) << line.substring (0, 80);
 }
 
 TEST (SupportReport, SavesWhereTheUserChoseAndSaysWhenItCannot)
@@ -123,6 +176,15 @@ TEST (SupportReport, SavesWhereTheUserChoseAndSaysWhenItCannot)
 
     // A file stands where its folder should be.
     EXPECT_FALSE (hub::saveSupportReport (r.f.hub, target.getChildFile ("report.txt")));
+
+    // The disk fills during the write (a limit on file size stands in for it): a cut report
+    // is not announced as saved, and the whole one saved before stays.
+    const auto before = target.loadFileAsString();
+    {
+        FullDisk full (300);
+        EXPECT_FALSE (hub::saveSupportReport (r.f.hub, target));
+    }
+    EXPECT_EQ (target.loadFileAsString(), before);
 }
 
 TEST (SupportReport, CopiedDetailsNameWhatFailedInTheInterfaceLanguage)
