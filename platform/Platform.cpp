@@ -107,7 +107,7 @@ void giveBackFreeMemory()
     // The system allocator on the Mac returns free pages by itself.
 }
 
-bool replaceFileText (const juce::File& file, const juce::String& text)
+bool replaceFileText (const juce::File& file, const juce::String& text, const char* lineEnd)
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
@@ -116,17 +116,25 @@ bool replaceFileText (const juce::File& file, const juce::String& text)
     // the good one; so write, check, and only then rename.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, lineEnd);
+
     {
         juce::FileOutputStream out (temporary.getFile());
 
         if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk()
-            || ! out.writeText (text, false, false, "\r\n"))
+            || ! out.write (bytes.getData(), bytes.getDataSize()))
             return false;
 
         out.flush(); // reaches the disk before the rename makes it the file
         if (out.getStatus().failed())
             return false;
     }
+
+    // A full disk can take part of a write without an error; only the whole text may replace
+    // the file.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }

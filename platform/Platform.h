@@ -54,13 +54,14 @@ juce::File launchAgentFile();
 //==============================================================================
 // Writing files
 
-/** Replaces a file's content with UTF-8 text (CRLF line ends, no byte-order mark).
+/** Replaces a file's content with UTF-8 text (CRLF line ends unless told otherwise, no
+    byte-order mark).
 
     The text goes to a hidden file beside the target, reaches the disk, and is then renamed
     over the target, so a crash leaves either the old file or the new one, never a truncated
     one. Creates the parent folder if needed. True when the new content is in place.
 */
-bool replaceFileText (const juce::File& file, const juce::String& text);
+bool replaceFileText (const juce::File& file, const juce::String& text, const char* lineEnd = "\r\n");
 
 /** Hands the pages the allocator holds free back to the system. A refresh frees a few MB
     at once (the answer's text, its parsed tree, the TLS state of the connection) in the
