@@ -3,6 +3,7 @@
 # product, open its drawer, uninstall it through the question, switch to Polish and back,
 # sign out. Not one mouse event; a screenshot of the focus at each step.
 source "$(dirname "$0")/lib/e2e.sh"
+source "$(dirname "$0")/lib/views.sh"
 
 control=${MAC_HOST_CONTROL:-$MAC_HOST_STATE/control}
 calls="$control/osascript-calls"
@@ -20,12 +21,16 @@ tabs()
     for ((i = 0; i < n; i++)); do e2e_key "$key"; done
 }
 shot() { sleep 0.4; e2e_shot "$1"; }
+# The drawer takes the focus onto its Close button once it has slid in: the button's ring
+# (the button sits 56 in from the window's right edge, 16 down, 40 square).
+drawer_in() { views_has_colour $((WIDTH - 60)) 12 48 48 '#f28c38'; }
 language_is() { [ "$(e2e_setting language)" = "\"$1\"" ]; }
 
 e2e_start_server
 e2e_settings '{"language": "en"}'
 e2e_start_app
 e2e_wait_window
+views_layout
 
 # A first start: the e-mail field has the focus at once.
 sleep 0.5
@@ -35,11 +40,14 @@ e2e_key Return
 e2e_wait "the code's mail" test -s "$mail_sink"
 code=$(e2e_mailed_code kasia@example.com)
 [ ${#code} = 6 ] || e2e_fail "no code mailed"
+# The mail goes before the answer: the code step is there once the send button has gone.
+e2e_wait_gone "the code step (the send button gone)" views_lit signin.send '#f28c38'
 shot 02-code-step
 # The code boxes have the focus: the sixth digit signs in.
 e2e_type "$code"
 e2e_wait "the library's catalog" e2e_request_has '"path": *"/api/hub/v1/catalog"'
-sleep 1
+# The sidebar's colour undimmed, read once the library has replaced the sign-in screen.
+e2e_wait "the library page" views_page_shown
 plain=$(dim_probe)
 # Signed in, the focus is on the sidebar; then the search, Refresh and the chips, and the
 # first card's Install.
@@ -63,13 +71,14 @@ shot 08-installed
 e2e_key shift+Tab
 shot 08-details
 e2e_key space
-sleep 0.8
+# Keys before the drawer is in would still go to the card.
+e2e_wait "the drawer with the focus" drawer_in
 shot 09-drawer
 # Along the drawer to Uninstall; the question opens on Cancel.
 for ((n = 1; n <= 6; n++)); do
     e2e_key Tab
     e2e_key space
-    e2e_within 20 dimmed && break
+    e2e_within 50 dimmed && break
 done
 dimmed || e2e_fail "no Uninstall button reached by Tab in the drawer"
 shot 10-question-on-cancel
@@ -115,7 +124,7 @@ shot 18-account-page
 e2e_key Tab
 shot 19-sign-out
 e2e_key space
-e2e_within 30 dimmed || e2e_fail "the sign-out question did not open"
+e2e_wait "the sign-out question" dimmed
 shot 20-sign-out-question
 e2e_key Right space
 e2e_wait "the sign-out request" e2e_request_has '"path": *"/api/hub/v1/sign-out"'
