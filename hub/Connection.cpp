@@ -47,7 +47,7 @@ void Hub::connectionReturned()
     const auto time = clock();
 
     for (auto& [code, task] : tasks)
-        if (task.state == Task::failed && task.cause == Cause::connection && ! task.uninstall && ! task.hubUpdate)
+        if (task.state == Task::failed && task.cause == Cause::connection && ! task.uninstall)
             task.retryAt = time;
 }
 
@@ -91,7 +91,12 @@ void Hub::connectionTick()
         for (const auto& code : due)
         {
             const auto failed = tasks[code];
-            install (code);
+
+            // The manager's own update starts again as it started, the products as theirs.
+            if (failed.hubUpdate)
+                updateHub();
+            else
+                install (code);
 
             // The new attempt carries on the old one's count, so the retries stay bounded.
             if (const auto it = tasks.find (code); it != tasks.end() && it->second.state != Task::failed)
@@ -101,7 +106,8 @@ void Hub::connectionTick()
             }
             else if (it != tasks.end() && it->second.startedAt == failed.startedAt)
             {
-                // The product has left the catalog: nothing to retry.
+                // The product has left the catalog (or the manager's update its offer):
+                // nothing to retry.
                 it->second.retryAt = 0.0;
             }
         }

@@ -278,9 +278,9 @@ public:
 
     /** Ends a task with a message: stops its download, shows the message as an error.
         errorCode is the failure's code for support, where it has one. A download that
-        failed for the connection's sake is tried again by itself, with growing pauses while
-        online and at once when the connection returns, for a while; only its first failure
-        shows a notice. */
+        failed for the connection's sake (a product's or the manager's own update) is tried
+        again by itself, with growing pauses while online and at once when the connection
+        returns, for a while; only its first failure shows a notice. */
     void fail (const juce::String& code, const juce::String& message, const juce::String& errorCode = {}, Cause cause = Cause::other);
 
     //==========================================================================

@@ -353,7 +353,7 @@ void Hub::fail (const juce::String& code, const juce::String& message, const juc
 
         // A download the connection broke is tried again by itself for a while; the user
         // hears of it once, not at every attempt.
-        if (cause == Cause::connection && ! task.uninstall && ! task.hubUpdate)
+        if (cause == Cause::connection && ! task.uninstall)
         {
             const auto time = clock();
             firstFailure = task.retries == 0;

@@ -250,11 +250,24 @@ CardActions actionsFor (Hub& hub, const Product& product, const ProductState& st
     return a;
 }
 
-void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel)
+ProductState hubUpdateState (const Hub& hub)
 {
     // The manager is no product of the catalog: only its own update's task says anything.
     const auto it = hub.tasks.find (hub.hubProductCode);
-    const auto own = productState ({}, hub.hubProductCode.isNotEmpty() && it != hub.tasks.end() && it->second.hubUpdate ? &it->second : nullptr);
+    const auto* task = hub.hubProductCode.isNotEmpty() && it != hub.tasks.end() && it->second.hubUpdate ? &it->second : nullptr;
+    return productState ({}, task, ProductState::Wait::otherDownloads, hub.online);
+}
+
+juce::String hubUpdateNote (const Hub& hub)
+{
+    const auto own = hubUpdateState (hub);
+    auto isError = false;
+    return own.activity == Activity::retrying ? statusLine (own, isError) : juce::String();
+}
+
+void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel)
+{
+    const auto own = hubUpdateState (hub);
 
     auto label = idleLabel;
     auto progress = -1.0;
@@ -278,10 +291,14 @@ void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce:
         case Activity::installing:
             label = tr ("Installing");
             break;
+        case Activity::retrying:
+            // A click tries at once; offline there is nothing to try.
+            label = own.offline ? tr ("Waiting") : tr ("Try now");
+            busy = own.offline;
+            break;
         case Activity::none:
         case Activity::uninstalling:
         case Activity::failed:
-        case Activity::retrying:
             busy = false;
             break;
     }
@@ -289,6 +306,6 @@ void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce:
     button.setButtonText (label);
     button.setProgress (progress);
     button.setBusy (busy);
-    button.setEnabled (! own.isBusy());
+    button.setEnabled (! own.isBusy() || (own.activity == Activity::retrying && ! own.offline));
 }
 } // namespace hub::ui

@@ -44,9 +44,17 @@ inline CardActions actionsFor (Hub& hub, const Product& product, std::function<v
     return actionsFor (hub, product, hub.stateOf (product), std::move (showDetails));
 }
 
+/** What the manager's own update is doing, as a product's state without the product. */
+ProductState hubUpdateState (const Hub& hub);
+
 /** Shows the manager's own update on its button (the sidebar's and the settings page's):
     idleLabel while none runs; while one downloads, its progress; while it waits, is checked
     or installs, the busy arc and what it does, with the button disabled, since a second click
-    would change nothing. A failed update offers idleLabel again to try once more. */
+    would change nothing. A failed update offers idleLabel again to try once more; one the
+    connection broke offers to try now, or waits while offline, as a product's card does. */
 void showHubUpdate (vandrell::ui::HubButton& button, const Hub& hub, const juce::String& idleLabel);
+
+/** What the update's card says beside its button while the connection holds it up (the
+    status line of a product's card in the same state); empty otherwise. */
+juce::String hubUpdateNote (const Hub& hub);
 } // namespace hub::ui

@@ -360,6 +360,15 @@ void MainComponent::paintUpdateCard (juce::Graphics& g, juce::Rectangle<float> s
                 juce::Justification::centredLeft,
                 true);
     // Directly under the title: any lower and the button, 68 pixels down the card, covers it.
+    // What holds a broken download up takes two smaller lines there.
+    if (const auto note = hubUpdateNote (hub); note.isNotEmpty())
+    {
+        g.setColour (colour::text2);
+        g.setFont (font (12.0f, 500));
+        g.drawFittedText (note, juce::Rectangle<float> (card.getX() + 16.0f, card.getY() + 36.0f, textWidth, 30.0f).toNearestInt(), juce::Justification::topLeft, 2, 1.0f);
+        return;
+    }
+
     g.setColour (colour::text3);
     g.setFont (font (13.0f, 500));
     g.drawText (tr ("Install it now or later."),

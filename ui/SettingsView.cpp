@@ -377,6 +377,10 @@ juce::String SettingsView::versionLine() const
 {
     const auto newer = hub.hubUpdateVersion();
     const juce::String version (config::version);
+
+    if (const auto note = hubUpdateNote (hub); note.isNotEmpty())
+        return tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 {1}"), { version, note });
+
     return newer.isNotEmpty() ? tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 {1} is available"), { version, newer })
                               : tr (juce::String::fromUTF8 ("Version {0} \xc2\xb7 up to date"), { version });
 }

@@ -40,7 +40,9 @@ for language in en pl; do
     e2e_wait "the two that fit" bash -c "[ \$(grep -c -e 'is installed.' -e '^Zainstalowano' '$log') -ge $((before_installed + 2)) ]"
     e2e_shot "$language"
     [ "$(prompts)" = $((before_prompts + 1)) ] || e2e_fail "the batch asked $(($(prompts) - before_prompts)) times for the administrator"
-    [ -f "$receipts/aurora.json" ] && [ -f "$receipts/tidewater.json" ] || e2e_fail "the products that fit were not installed"
+    for code in aurora tidewater; do
+        [ -f "$receipts/$code.json" ] || e2e_fail "$code fitted but was not installed"
+    done
     [ ! -e "$receipts/loom.json" ] || e2e_fail "the product that did not fit was installed"
 
     # The next language starts on a clean computer.

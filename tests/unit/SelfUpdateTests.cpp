@@ -155,6 +155,47 @@ TEST (SelfUpdate, ANewManagerThatCannotBeStartedKeepsThisOneRunning)
     EXPECT_EQ (f.hub.tasks[managerCode].message, "Vandrell Audio Manager could not be started.");
 }
 
+TEST (SelfUpdate, ADownloadTheConnectionBrokeIsRetriedAsAProductsIs)
+{
+    SelfUpdate f;
+    f.verifyingUpdate().state = Task::downloading;
+    const auto start = f.clockMs;
+
+    // The same growing pauses as a product's download, and one notice.
+    std::vector<double> pauses;
+    for (int i = 0; i < 6; ++i)
+    {
+        f.hub.tasks[managerCode].state = Task::downloading;
+        f.hub.fail (managerCode, "It broke off.", {}, hub::Cause::connection);
+        pauses.push_back (f.hub.tasks[managerCode].retryAt - f.clockMs);
+    }
+    EXPECT_EQ (pauses, (std::vector<double> { 3000.0, 6000.0, 12000.0, 24000.0, 48000.0, 60000.0 }));
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! It broke off." }));
+
+    // The connection's return makes it due at once, and the update starts again by itself,
+    // still counting its attempts, so that the retries stay bounded.
+    const auto broken = f.hub.tasks[managerCode];
+    f.hub.setOnline (false);
+    f.hub.setOnline (true);
+    EXPECT_EQ (f.hub.tasks[managerCode].retryAt, f.clockMs);
+    ASSERT_TRUE (vandrell::test::pumpUntil ([&f, &broken]
+                                            { return f.hub.tasks[managerCode].startedAt != broken.startedAt; }));
+    EXPECT_TRUE (f.hub.tasks[managerCode].hubUpdate);
+    EXPECT_GE (f.hub.tasks[managerCode].retries, broken.retries);
+    EXPECT_EQ (f.hub.tasks[managerCode].failingSince, broken.failingSince);
+    EXPECT_TRUE (f.noticeTexts().isEmpty()) << "the connection's error went with it";
+
+    // Past the bound it stays failed until the user tries again; a refused prompt is never
+    // retried by itself.
+    f.clockMs = start + hub::Hub::retryLimitMs + 1.0;
+    f.hub.tasks[managerCode].state = Task::downloading;
+    f.hub.fail (managerCode, "It broke off.", {}, hub::Cause::connection);
+    EXPECT_EQ (f.hub.tasks[managerCode].retryAt, 0.0);
+    f.verifyingUpdate();
+    f.hub.fail (managerCode, "Installation needs the administrator's permission. Try again and confirm it.");
+    EXPECT_EQ (f.hub.tasks[managerCode].retryAt, 0.0);
+}
+
 TEST (SelfUpdate, ADownloadingUpdateDoesNotHoldBackTheProductJob)
 {
     SelfUpdate f;

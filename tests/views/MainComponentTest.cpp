@@ -10,6 +10,7 @@
 #include "toolkit/Caret.h"
 #include "toolkit/LookAndFeel.h"
 #include "toolkit/Theme.h"
+#include "ui/CardActions.h"
 #include "ui/MainComponent.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,38 @@ TEST_F (MainComponentTest, TheUpdateButtonShowsTheRunningSelfUpdate)
         if (c.state == hub::Task::downloading || c.state == hub::Task::installing)
             vandrell::test::keepShot (vandrell::test::render (main).getClippedImage ({ 0, 820 - 230, 248, 140 }), c.state == hub::Task::installing ? "main-update-card-installing" : "main-update-card-downloading");
     }
+
+    // A download the connection broke: the card says it will be tried again, as a product's
+    // card does, and the button tries at once; offline both wait for the connection.
+    for (const auto* language : { "en", "pl" })
+    {
+        hub::setLanguage (language);
+
+        for (const auto online : { true, false })
+        {
+            hub::Task task;
+            task.product = hub.hubProductCode;
+            task.hubUpdate = true;
+            task.state = hub::Task::failed;
+            task.retryAt = 1.0;
+            hub.tasks[task.product] = task;
+            hub.online = online;
+            main.refreshFromHub();
+            EXPECT_EQ (button.getButtonText(), online ? hub::tr ("Try now") : hub::tr ("Waiting")) << language;
+            EXPECT_EQ (button.isBusy(), ! online) << language;
+            EXPECT_EQ (button.isEnabled(), online) << language;
+            EXPECT_EQ (hub::ui::hubUpdateNote (hub), online ? hub::tr ("The download broke off. Trying again shortly...") : hub::tr ("Waiting for the connection..."));
+
+            // The note stands between the title and the button, the longer one on two lines.
+            const auto card = vandrell::test::render (main).getClippedImage ({ 0, 820 - 230, 248, 140 });
+            EXPECT_GT (vandrell::test::countNear (card, colour::text2, { 34, 12 + 36, 180, 14 }, 60), 20) << language << " " << online;
+            EXPECT_EQ (vandrell::test::countNear (card, colour::text2, { 34, 12 + 51, 180, 14 }, 60) > 20, online) << language << " " << online;
+            vandrell::test::keepShot (card, juce::String ("main-update-card-") + (online ? "retrying-" : "offline-") + language);
+        }
+    }
+
+    hub::setLanguage ("en");
+    hub.online = true;
 
     // A product's task under another code leaves the button as it is.
     hub.tasks.clear();

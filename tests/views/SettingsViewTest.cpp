@@ -131,19 +131,42 @@ TEST_F (SettingsPage, TheVersionLineIsNeverCutBesideTheButtons)
 {
     // A newer manager on offer makes the longest line and adds a button: in Polish the line
     // used to be cut with an ellipsis beside the three buttons on an ordinary window.
-    for (const auto* newer : { "1.0.1.0", "10.10.10.10" })
-        for (const auto* language : { "en", "pl" })
-            for (const auto width : { 752, 1000, 1200, 1600 })
-            {
-                hub.availableHubVersion = newer;
-                hub::setLanguage (language);
-                view.setSize (width, 900);
-                view.update();
-                const auto text = view.versionTextArea();
-                EXPECT_LE (vandrell::ui::font (13.5f, 500).getStringWidthFloat (view.versionLine()), text.getWidth()) << newer << " " << language << " " << width;
-                for (const juce::Component* b : { (juce::Component*) &view.checkButton, (juce::Component*) &view.updateButton, (juce::Component*) &view.supportButton })
-                    EXPECT_FALSE (b->getBounds().toFloat().intersects (text)) << newer << " " << language << " " << width << " " << b->getName();
-            }
+    // A download of the update that the connection broke says so there, as a product's card
+    // does, in a line longer still.
+    hub.hubProductCode = "vandrell-audio-manager";
+
+    for (const auto retrying : { false, true })
+        for (const auto* newer : { "1.0.1.0", "10.10.10.10" })
+            for (const auto* language : { "en", "pl" })
+                for (const auto width : { 752, 1000, 1200, 1600 })
+                {
+                    hub.tasks.clear();
+
+                    if (retrying)
+                    {
+                        auto& task = hub.tasks[hub.hubProductCode];
+                        task.product = hub.hubProductCode;
+                        task.hubUpdate = true;
+                        task.state = hub::Task::failed;
+                        task.retryAt = 1.0;
+                    }
+
+                    hub.availableHubVersion = newer;
+                    hub::setLanguage (language);
+                    view.setSize (width, 900);
+                    view.update();
+                    const auto what = juce::String (newer) + " " + language + " " + juce::String (width) + (retrying ? " retrying" : "");
+                    EXPECT_EQ (view.versionLine().contains (hub::tr ("The download broke off. Trying again shortly...")), retrying) << what;
+                    const auto text = view.versionTextArea();
+                    EXPECT_LE (vandrell::ui::font (13.5f, 500).getStringWidthFloat (view.versionLine()), text.getWidth()) << what;
+                    for (const juce::Component* b : { (juce::Component*) &view.checkButton, (juce::Component*) &view.updateButton, (juce::Component*) &view.supportButton })
+                        EXPECT_FALSE (b->getBounds().toFloat().intersects (text)) << what << " " << b->getName();
+
+                    if (retrying && width == 1000 && juce::String (newer) == "1.0.1.0")
+                        vandrell::test::keepShot (view.content.createComponentSnapshot (view.versionCard().getSmallestIntegerContainer()), juce::String ("settings-update-retrying-") + language);
+                }
+
+    hub.tasks.clear();
     hub.availableHubVersion = "1.0.1.0";
     view.setSize (1000, 900);
     view.update();
