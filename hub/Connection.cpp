@@ -73,9 +73,13 @@ void Hub::connectionTick()
 
     // While offline the server is asked again and again, each time after a longer pause,
     // so the manager is back soon after it is; a refresh already on its way is the check.
-    if (! online && phase == Phase::signedIn && time >= nextProbeAt)
+    // Signed out there is nothing to refresh, and the sign-in screen must know as well.
+    if (! online && time >= nextProbeAt)
     {
-        refresh();
+        if (phase == Phase::signedIn)
+            refresh();
+        else
+            probeServer();
         ++probes;
         nextProbeAt = time + std::min (longestProbePauseMs, firstProbePauseMs * std::pow (2.0, (double) std::min (probes, 16)));
     }
@@ -116,12 +120,32 @@ void Hub::connectionTick()
     planConnectionTimer();
 }
 
+void Hub::probeServer()
+{
+    if (probing)
+        return;
+
+    // Any answer of the server will do: without a session it refuses the account, and that
+    // is an answer. Only whether it came is taken from it.
+    probing = true;
+    api.run ([client = &api]
+             { return client->get ("account"); },
+             [this] (const ApiResult& result)
+             {
+                 probing = false;
+                 const auto was = online;
+                 setOnline (result.error != "network");
+                 if (online != was)
+                     sendChangeMessage();
+             });
+}
+
 void Hub::planConnectionTimer()
 {
     // Nothing runs while online and idle: the timer only lives while something waits.
     auto next = 0.0;
 
-    if (! online && phase == Phase::signedIn)
+    if (! online)
         next = nextProbeAt;
 
     if (online)

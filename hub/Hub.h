@@ -479,6 +479,9 @@ private:
     /** Sets the connection timer for the next check or retry, or stops it when none waits. */
     void planConnectionTimer();
 
+    /** Signed out and offline: asks the server for anything, to learn whether it answers. */
+    void probeServer();
+
     /** The connection came back: its errors go and the downloads it broke start again. */
     void connectionReturned();
 
@@ -487,6 +490,7 @@ private:
 
     double nextProbeAt = 0.0;
     int32_t probes = 0;
+    bool probing = false; // a signed-out check is on its way
     ConnectionTimer connectionTimer { [this]
                                       { connectionTick(); } };
 

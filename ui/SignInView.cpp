@@ -149,6 +149,7 @@ void SignInView::updateButtons()
 void SignInView::say (const juce::String& text, bool isError)
 {
     formMessage = text;
+    formMessageIsOffline = false;
     formMessageIsError = isError;
     layoutForm();
     resized();
@@ -177,7 +178,16 @@ bool SignInView::answered (const ApiResult& result)
         return true;
 
     say (hub::Hub::describe (result, {}), true);
+    formMessageIsOffline = hub::Hub::causeOf (result) == Cause::connection;
     return false;
+}
+
+void SignInView::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The server answers again: what said it could not be reached is no longer true, and
+    // the next press of the button goes through.
+    if (formMessageIsOffline && hub.online && formMessage.isNotEmpty())
+        say ({}, false);
 }
 
 void SignInView::focusCode()

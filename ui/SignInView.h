@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/Hub.h"
+#include "toolkit/ScopedListener.h"
 #include "toolkit/Toolkit.h"
 
 namespace hub::ui
@@ -8,7 +9,8 @@ namespace hub::ui
 /** The full-window sign-in screen shown while nobody is signed in: a hero side with the
     maker's pitch on the left, and on the right a two-step form that asks the server to mail
     a six-digit code to an address and then exchanges that code for a session. */
-class SignInView final : public juce::Component
+class SignInView final : public juce::Component,
+                         private juce::ChangeListener
 {
 public:
     /** Builds the form on the e-mail step, with the last address used already filled in. */
@@ -67,6 +69,9 @@ public:
     void focusActiveField();
 
 private:
+    /** The Hub changed: a message the lost connection caused goes once the server answers. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
     void updateButtons();
     void layoutForm();
     void paintHero (juce::Graphics& g, float heroW);
@@ -80,6 +85,7 @@ private:
     bool codeStep = false;
     juce::String formMessage;
     bool formMessageIsError = false;
+    bool formMessageIsOffline = false; // the server could not be reached
     bool requestRunning = false;
     juce::Image logo;
 
@@ -88,6 +94,9 @@ private:
     float titleY = 0, leadY = 0, emailLineY = 0, fieldY = 0, buttonY = 0, linksY = 0, footerY = 0;
     juce::Rectangle<float> messageArea;
     juce::TextLayout leadLayout, messageLayout;
+
+    // Last, so the broadcasts stop reaching this view before anything it reads goes.
+    vandrell::ui::ScopedChangeListener hubChanges { hub, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SignInView)
 };

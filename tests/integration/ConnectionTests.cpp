@@ -3,6 +3,7 @@
 // and of an old session gone once those are over.
 #include "hub/PartialDownload.h"
 #include "tests/support/ServerHub.h"
+#include "ui/SignInView.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,49 @@ TEST (Connection, BackOnlineWithinSecondsOfTheServerAndTheBrokenDownloadGoesOn)
                             { return ! s.hub.task ("aurora").has_value() && ! s.hub.jobRunning; },
                             30000))
         << s.messageOf ("aurora");
+}
+
+TEST (Connection, TheSignInScreenKnowsOfTheServersReturnWithoutAClick)
+{
+    ASSERT_TRUE (server().start()) << server().problem();
+    const ServerFaults faults;
+    vandrell::test::TempHome home;
+    hub::Hub h { std::make_unique<vandrell::test::FakeSessionStore>() };
+    hub::ui::SignInView view (h);
+    view.setSize (1100, 720);
+
+    // Nobody is signed in, and the server is gone when the code is asked for.
+    server().stop();
+    view.emailField.setText ("back-online@example.com", true);
+    view.sendCode();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! view.isRequestRunning(); },
+                            30000));
+    hub::ApiResult network;
+    network.error = "network";
+    EXPECT_EQ (view.message(), hub::Hub::describe (network, {}));
+    EXPECT_FALSE (h.online);
+
+    // It comes back: within seconds, with nothing pressed, the screen no longer says it
+    // cannot be reached, and the button gets the code.
+    ASSERT_TRUE (server().start()) << server().problem();
+    const auto back = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return h.online && view.message().isEmpty(); },
+                            15000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - back, 10000.0);
+    EXPECT_EQ (h.phase, hub::Hub::Phase::signedOut);
+
+    view.sendButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return view.onCodeStep(); },
+                            30000))
+        << view.message();
+
+    // Online and signed out, nothing more is asked of the server.
+    const auto asked = server().requests ("account").size();
+    vandrell::test::pumpFor (2500);
+    EXPECT_EQ (server().requests ("account").size(), asked);
 }
 
 TEST (Connection, SigningInAgainClearsTheOldSessionsErrors)
