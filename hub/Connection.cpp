@@ -107,6 +107,8 @@ void Hub::connectionTick()
             {
                 it->second.retries = failed.retries;
                 it->second.failingSince = failed.failingSince;
+                it->second.brokeOffTold = failed.brokeOffTold;
+                it->second.furthestReceived = failed.furthestReceived;
             }
             else if (it != tasks.end() && it->second.startedAt == failed.startedAt)
             {

@@ -320,6 +320,9 @@ public:
     static constexpr double firstRetryPauseMs = 3000.0;
     static constexpr double longestRetryPauseMs = 60000.0;
     static constexpr double retryLimitMs = 10.0 * 60000.0;
+    /** What an attempt must fetch to count as progress: the pauses and the bound start again
+        after it, so a long download on a connection that keeps breaking goes on by itself. */
+    static constexpr int64_t retryProgressBytes = 1 << 20;
 
     /** The first and the longest pause between checks of the server while offline. */
     static constexpr double firstProbePauseMs = 1000.0;

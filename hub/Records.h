@@ -112,11 +112,15 @@ struct Task
     /** What the failure came from. */
     Cause cause = Cause::other;
     /** A download that broke for a network reason is tried again by itself: when (the
-        millisecond counter; 0 when no retry is planned), how often it has been, and since
-        when it keeps failing (the retries end after a while). */
+        millisecond counter; 0 when no retry is planned), how often it has been since an
+        attempt last brought something, and since when it keeps failing without one (the
+        retries end after a while); the furthest any attempt got. Whether the user has been
+        told it broke: once, and again only when the retries end. */
     double retryAt = 0.0;
     int32_t retries = 0;
     double failingSince = 0.0;
+    int64_t furthestReceived = 0;
+    bool brokeOffTold = false;
     /** The transfer's smoothed speed while it downloads. */
     TransferRate rate;
 };

@@ -356,7 +356,15 @@ void Hub::fail (const juce::String& code, const juce::String& message, const juc
         if (cause == Cause::connection && ! task.uninstall)
         {
             const auto time = clock();
-            firstFailure = task.retries == 0;
+
+            // Only attempts that bring nothing count towards giving up: one that took the
+            // download further starts the pauses and the bound again.
+            if (task.received >= task.furthestReceived + retryProgressBytes)
+            {
+                task.retries = 0;
+                task.failingSince = 0.0;
+            }
+            task.furthestReceived = std::max (task.furthestReceived, task.received);
 
             if (task.failingSince <= 0.0)
                 task.failingSince = time;
@@ -364,6 +372,9 @@ void Hub::fail (const juce::String& code, const juce::String& message, const juc
             if (time - task.failingSince < retryLimitMs)
                 task.retryAt = time + std::min (longestRetryPauseMs, firstRetryPauseMs * std::pow (2.0, (double) std::min (task.retries, 16)));
 
+            // Told when it first broke, and once more when it is no longer tried by itself.
+            firstFailure = ! task.brokeOffTold || task.retryAt <= 0.0;
+            task.brokeOffTold = true;
             ++task.retries;
         }
     }

@@ -240,6 +240,26 @@ TEST (Tasks, UpdateAllFetchesTheOfferedSizeOfEveryUpdate)
     EXPECT_EQ (f.hub.updatesSize(), 340);
 }
 
+TEST (Tasks, ADownloadThatKeepsGettingFurtherIsRetriedForAsLongAsItDoes)
+{
+    // A 20 GB library on a connection that breaks every three minutes, each attempt resuming
+    // and bringing another gigabyte: it still goes on by itself long after ten minutes.
+    PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addReadyTask ("alpha").size = 20'000'000'000;
+    const auto start = f.clockMs;
+
+    for (int minute = 0; minute <= 30; minute += 3)
+    {
+        f.clockMs = start + minute * 60000.0;
+        f.hub.tasks["alpha"].state = Task::downloading;
+        f.hub.downloadProgress ("alpha", (int64_t) (minute + 1) * 1'000'000'000, 20'000'000'000);
+        f.hub.fail ("alpha", "It broke off.", {}, hub::Cause::connection);
+        EXPECT_EQ (f.hub.tasks["alpha"].retryAt - f.clockMs, hub::Hub::firstRetryPauseMs) << minute;
+    }
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! It broke off." })) << "told once, not at every break";
+}
+
 TEST (Tasks, ADownloadTheConnectionBrokeIsRetriedWithGrowingPausesForAWhile)
 {
     PipelineFixture f;
@@ -272,6 +292,8 @@ TEST (Tasks, ADownloadTheConnectionBrokeIsRetriedWithGrowingPausesForAWhile)
     f.hub.fail ("alpha", "It broke off.", {}, hub::Cause::connection);
     EXPECT_EQ (f.hub.tasks["alpha"].retryAt, 0.0);
     EXPECT_EQ (f.hub.stateOf ("alpha").activity, hub::ProductState::Activity::failed);
+
+    EXPECT_EQ (f.noticeTexts(), juce::StringArray ({ "! It broke off." })) << "the end of the retries is told";
 
     // Other failures are never retried by themselves.
     f.addProduct ("beta", "Beta");
