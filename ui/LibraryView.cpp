@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace hub::ui
 {
@@ -96,7 +97,17 @@ void LibraryView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &hub.progressChanges)
         showProgress();
+    // A page its owner hides reads the Hub again once it is shown: at the start, and on
+    // every change after it, the page not shown would walk every product for nothing.
+    else if (getParentComponent() != nullptr && ! isVisible())
+        staleWhileHidden = true;
     else
+        update();
+}
+
+void LibraryView::visibilityChanged()
+{
+    if (isVisible() && std::exchange (staleWhileHidden, false))
         update();
 }
 
@@ -108,24 +119,79 @@ void LibraryView::showProgress()
             card->second->showTask();
 }
 
-bool LibraryView::matches (const Product& product, const juce::String& key) const
+namespace
+{
+enum class Filter
+{
+    all,
+    installed,
+    updates,
+    plugins,
+    apps
+};
+
+Filter filterOf (const juce::String& key)
 {
     if (key == "installed")
-        return hub.stateOf (product).installed;
+        return Filter::installed;
     if (key == "updates")
+        return Filter::updates;
+    if (key == "plugins")
+        return Filter::plugins;
+    if (key == "apps")
+        return Filter::apps;
+    return Filter::all;
+}
+
+bool passes (const Product& product, const ProductState& state, Filter filter)
+{
+    switch (filter)
+    {
+        case Filter::installed:
+            return state.installed;
+        case Filter::updates:
+            return state.updateAvailable || (state.hasTask() && ! state.uninstall);
+        case Filter::plugins:
+            return product.type != "app";
+        case Filter::apps:
+            return product.type == "app";
+        case Filter::all:
+            break;
+    }
+    return true;
+}
+} // namespace
+
+bool LibraryView::matches (const Product& product, const juce::String& key) const
+{
+    const auto filter = filterOf (key);
+    const auto needsState = filter == Filter::installed || filter == Filter::updates;
+    return passes (product, needsState ? hub.stateOf (product) : ProductState(), filter);
+}
+
+void LibraryView::countChips()
+{
+    std::vector<std::pair<Filter, int>> counts;
+    for (const auto* key : chipKeys)
+        counts.emplace_back (filterOf (key), 0);
+
+    for (const auto& product : hub.products)
     {
         const auto state = hub.stateOf (product);
-        return state.updateAvailable || (state.hasTask() && ! state.uninstall);
+        for (auto& [filter, n] : counts)
+            n += passes (product, state, filter) ? 1 : 0;
     }
-    if (key == "plugins")
-        return product.type != "app";
-    if (key == "apps")
-        return product.type == "app";
-    return true;
+
+    chipCounts.clear();
+    for (size_t i = 0; i < counts.size(); ++i)
+        chipCounts[chipKeys[i]] = counts[i].second;
 }
 
 int LibraryView::count (const juce::String& key) const
 {
+    if (const auto counted = chipCounts.find (key); counted != chipCounts.end())
+        return counted->second;
+
     int n = 0;
     for (const auto& product : hub.products)
         n += matches (product, key) ? 1 : 0;
@@ -209,6 +275,8 @@ void LibraryView::update()
         searchField->setTextToShowWhenEmpty (tr ("Search"), colour::text4);
         searchField->repaint();
     }
+
+    countChips();
 
     // Only the cards in view are made (by layoutGrid below); the rest are a code each.
     const auto products = visibleProducts();

@@ -70,7 +70,8 @@ public:
         "plugins", "apps"; any other key passes everything). */
     bool matches (const Product& product, const juce::String& key) const;
 
-    /** The number of the Hub's products that pass the filter key. */
+    /** The number of the Hub's products that pass the filter key: for the chips' keys, as
+        counted at the last update. */
     int count (const juce::String& key) const;
 
     /** The line under the title: what the page holds, in words. */
@@ -159,6 +160,7 @@ private:
     void selectChip (const juce::String& key);
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void visibilityChanged() override;
 
     /** Lets the cards of products with a task show its progress. */
     void showProgress();
@@ -189,11 +191,17 @@ private:
     juce::OwnedArray<ProductCard> cards;      // in the order of cardIndices
     std::vector<int> cardIndices;             // each card's index among the products shown
     bool placing = false;
+    bool staleWhileHidden = false; // the Hub changed while the owner hid the page
     std::map<juce::String, ProductCard*> cardsByCode;
     vandrell::ui::Spinner spinner;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> chipRects;
     juce::String hoveredChip;
     juce::String lastHeader;
+    /** How many products pass each chip's key, counted in one walk over the products at each
+        update: the header and the chips ask for them again and again, and each asks for every
+        product's state. */
+    std::map<juce::String, int> chipCounts;
+    void countChips();
     juce::String searchText; // while the search field is gone
 
     // Last, so the broadcasts stop reaching this view before anything it reads goes.

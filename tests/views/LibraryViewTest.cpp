@@ -151,12 +151,14 @@ TEST (LibraryView, ChipsCountAndFilterAndSearchIgnoresSurroundingSpaces)
 
     // Without an app the apps chip goes; once selected it stays, showing 0.
     f.hub.products.getReference (2).type = "plugin";
+    view.update();
     vandrell::test::render (view);
     bool hasApps = false;
     for (const auto& chip : view.getChipRects())
         hasApps = hasApps || chip.first == "apps";
     EXPECT_FALSE (hasApps);
     f.hub.products.getReference (2).type = "app";
+    view.update();
 
     // Selecting a chip filters and scrolls back to the top.
     view.setSize (1200, 500);
@@ -385,6 +387,33 @@ TEST (LibraryView, OnlyCardsInViewPaintAndProgressRepaintsItsOwnCard)
     EXPECT_TRUE (cardBounds (view, 0).contains (recorder->areas.getBounds())) << recorder->areas.getBounds().toString();
     EXPECT_EQ (view.getCards()[0]->primaryButton.getButtonText(), "40 %");
     window.setCachedComponentImage (nullptr);
+}
+
+TEST (LibraryView, APageItsOwnerHidesReadsTheHubOnceShown)
+{
+    PipelineFixture f;
+    addLibrary (f);
+    hub::ui::ImageCache pictures;
+    juce::Component owner;
+    LibraryView view (f.hub, pictures, LibraryView::Mode::updates, {});
+    owner.addChildComponent (view);
+    view.setSize (1200, 800);
+    ASSERT_EQ (view.getCards().size(), 1);
+
+    // Changes while hidden wait for the show; the page then holds what the Hub holds.
+    f.hub.tasks["p0"].state = Task::downloading;
+    f.hub.sendChangeMessage();
+    vandrell::test::pumpFor (50);
+    view.setVisible (true);
+    juce::StringArray codes;
+    for (auto* card : view.getCards())
+        codes.add (card->getProduct().code);
+    EXPECT_EQ (codes, juce::StringArray ({ "p0", "p1" }));
+
+    // Shown, it follows every change at once.
+    f.hub.tasks.erase ("p0");
+    f.hub.sendChangeMessage();
+    ASSERT_TRUE (pumpUntil ([&] { return view.getCards().size() == 1; }, 3000));
 }
 
 TEST (LibraryView, CardsExistForTheRowsInViewAndMoveWithTheScrollAndTab)
