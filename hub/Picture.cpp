@@ -98,11 +98,23 @@ bool withinLimits (uint64_t width, uint64_t height)
            && width * height <= (uint64_t) maxPixels;
 }
 
-/** Straight (not premultiplied) RGBA rows, as both decoders deliver them. A picture without
-    transparency is kept in three bytes a pixel: three hundred of them stay in memory. */
-juce::Image imageFromRgba (const uint8_t* rgba, int width, int height, bool hasAlpha)
+/** Writes an opaque pixel by the form the image really has: the Mac's own images are ARGB
+    even when RGB is asked for, and their memory is not cleared, so its alpha must be set. */
+void setOpaque (const juce::Image::BitmapData& pixels, int x, int y, uint8_t r, uint8_t g, uint8_t b)
 {
-    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false);
+    auto* pixel = pixels.getPixelPointer (x, y);
+    if (pixels.pixelFormat == juce::Image::ARGB)
+        reinterpret_cast<juce::PixelARGB*> (pixel)->setARGB (255, r, g, b);
+    else
+        reinterpret_cast<juce::PixelRGB*> (pixel)->setARGB (255, r, g, b);
+}
+
+/** Straight (not premultiplied) RGBA rows, as both decoders deliver them. A picture without
+    transparency is asked for in three bytes a pixel, where the platform keeps it so: three
+    hundred of them stay in memory. */
+juce::Image imageFromRgba (const uint8_t* rgba, int width, int height, bool hasAlpha, const juce::ImageType& type)
+{
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false, type);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < height; ++y)
     {
@@ -117,7 +129,7 @@ juce::Image imageFromRgba (const uint8_t* rgba, int width, int height, bool hasA
             }
             else
             {
-                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (255, src[0], src[1], src[2]);
+                setOpaque (pixels, x, y, src[0], src[1], src[2]);
             }
         }
     }
@@ -143,7 +155,7 @@ bool pngChunksFit (const uint8_t* p, size_t size)
 }
 
 /** libpng's simplified reader keeps its own error handling, so a damaged file can only fail. */
-juce::Image decodePng (const void* data, size_t size)
+juce::Image decodePng (const void* data, size_t size, const juce::ImageType& type, bool& opaque)
 {
     if (! pngChunksFit (static_cast<const uint8_t*> (data), size))
         return {};
@@ -160,6 +172,7 @@ juce::Image decodePng (const void* data, size_t size)
     }
 
     const auto hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    opaque = ! hasAlpha;
     png.format = PNG_FORMAT_RGBA;
     juce::HeapBlock<uint8_t> rgba (PNG_IMAGE_SIZE (png));
     if (png_image_finish_read (&png, nullptr, rgba.get(), 0, nullptr) == 0)
@@ -167,7 +180,7 @@ juce::Image decodePng (const void* data, size_t size)
         png_image_free (&png);
         return {};
     }
-    return imageFromRgba (rgba.get(), (int) png.width, (int) png.height, hasAlpha);
+    return imageFromRgba (rgba.get(), (int) png.width, (int) png.height, hasAlpha, type);
 }
 
 struct JpegErrors
@@ -272,19 +285,37 @@ bool readJpeg (const void* data, size_t size, int maxWidth, int maxHeight, JpegP
     return complete;
 }
 
-juce::Image decodeJpeg (const void* data, size_t size, int maxWidth, int maxHeight)
+juce::Image decodeJpeg (const void* data, size_t size, int maxWidth, int maxHeight, const juce::ImageType& type)
 {
     JpegPixels pixels;
     juce::Image image;
     if (readJpeg (data, size, maxWidth, maxHeight, pixels))
-        image = imageFromRgba (pixels.rgba, pixels.width, pixels.height, false);
+        image = imageFromRgba (pixels.rgba, pixels.width, pixels.height, false, type);
     std::free (pixels.rgba);
     std::free (pixels.row);
     return image;
 }
+/** Resampling into an image kept as ARGB leaves the edge pixels of an opaque picture partly
+    covered: they are made opaque again, in their own colour. */
+void makeOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+            if (pixel->getAlpha() != 255)
+            {
+                pixel->unpremultiply();
+                pixel->setAlpha (255);
+            }
+        }
+    }
+}
 } // namespace
 
-juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
+juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight, const juce::ImageType& type)
 {
     const auto claimed = dimensions (data, size);
     if (! claimed || ! withinLimits ((uint64_t) claimed->x, (uint64_t) claimed->y) || maxWidth <= 0 || maxHeight <= 0)
@@ -293,7 +324,8 @@ juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
     // The framework's own readers let the libraries carry on (or jump into a finished call)
     // after a damaged file, so pictures from outside are read here with proper error handling.
     const auto* bytes = static_cast<const uint8_t*> (data);
-    auto image = bytes[0] == 0x89 ? decodePng (data, size) : decodeJpeg (data, size, maxWidth, maxHeight);
+    auto opaque = true;
+    auto image = bytes[0] == 0x89 ? decodePng (data, size, type, opaque) : decodeJpeg (data, size, maxWidth, maxHeight, type);
     if (! image.isValid())
         return {};
 
@@ -303,6 +335,8 @@ juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight)
         const auto w = juce::jmax (1, juce::roundToInt (image.getWidth() * scale));
         const auto h = juce::jmax (1, juce::roundToInt (image.getHeight() * scale));
         image = image.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        if (opaque && image.getFormat() == juce::Image::ARGB)
+            makeOpaque (image);
     }
     return image;
 }
@@ -348,7 +382,7 @@ juce::MemoryBlock storeDecoded (const Decoded& decoded)
     return block;
 }
 
-std::optional<Decoded> readDecoded (const void* data, size_t size)
+std::optional<Decoded> readDecoded (const void* data, size_t size, const juce::ImageType& type)
 {
     if (data == nullptr || size < decodedHeader)
         return std::nullopt;
@@ -362,13 +396,25 @@ std::optional<Decoded> readDecoded (const void* data, size_t size)
     if (! withinLimits (w, h) || ! withinLimits (ow, oh) || ow < w || oh < h || size != decodedHeader + w * h * bpp)
         return std::nullopt;
 
-    juce::Image image (bpp == 4 ? juce::Image::ARGB : juce::Image::RGB, (int) w, (int) h, false);
+    juce::Image image (bpp == 4 ? juce::Image::ARGB : juce::Image::RGB, (int) w, (int) h, false, type);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto rowBytes = (size_t) w * bpp;
     for (int y = 0; y < (int) h; ++y)
     {
+        const auto* row = p + decodedHeader + rowBytes * (size_t) y;
         auto* line = pixels.getLinePointer (y);
-        memcpy (line, p + decodedHeader + rowBytes * (size_t) y, rowBytes);
+        if ((size_t) pixels.pixelStride != bpp)
+        {
+            // Three bytes a pixel into the four of an image that the platform keeps as ARGB.
+            for (int x = 0; x < (int) w; ++x)
+            {
+                const auto* rgb = reinterpret_cast<const juce::PixelRGB*> (row + (size_t) x * 3);
+                setOpaque (pixels, x, y, rgb->getRed(), rgb->getGreen(), rgb->getBlue());
+            }
+            continue;
+        }
+
+        memcpy (line, row, rowBytes);
         // Premultiplied colour never exceeds its alpha; a file that says otherwise is mended.
         if (bpp == 4)
             for (size_t x = 0; x < rowBytes; x += 4)

@@ -21,8 +21,9 @@ std::optional<juce::Point<int>> dimensions (const void* data, size_t size);
 /** Decodes a PNG or JPEG picture (ARGB when it has transparency, else RGB) and shrinks it, keeping its
     proportions, to fit within maxWidth x maxHeight pixels; a smaller picture keeps its size.
     Anything that is not such a picture, is damaged, or is larger than maxSide / maxPixels
-    gives an invalid image. */
-juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight);
+    gives an invalid image. The image is made by type, which may keep an RGB picture as ARGB
+    (the Mac's own images do); it is opaque then. */
+juce::Image decode (const void* data, size_t size, int maxWidth, int maxHeight, const juce::ImageType& type = juce::NativeImageType());
 
 /** A decoded picture as the disk cache keeps it beside its original, so a start draws it
     without decoding the original again. */
@@ -40,7 +41,8 @@ juce::MemoryBlock storeDecoded (const Decoded& decoded);
 
 /** Reads what storeDecoded wrote. The file is outside input like any other: anything but
     exactly that form with a size within maxSide / maxPixels, the original at least as large
-    as the picture, and exactly as many bytes as the sizes say gives nothing. */
-std::optional<Decoded> readDecoded (const void* data, size_t size);
+    as the picture, and exactly as many bytes as the sizes say gives nothing. The image is made
+    by type, as decode's is. */
+std::optional<Decoded> readDecoded (const void* data, size_t size, const juce::ImageType& type = juce::NativeImageType());
 } // namespace picture
 } // namespace hub

@@ -75,6 +75,18 @@ juce::MemoryBlock corpusFile (const char* name)
     return data;
 }
 
+/** Makes images as the Mac's own type does: an RGB picture is kept as ARGB, in memory that is
+    not cleared (here alpha 0 throughout, as fresh pages of the allocator give). */
+struct MacLikeImageType final : juce::ImageType
+{
+    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat format, int width, int height, bool) const override
+    {
+        return juce::SoftwareImageType().create (format == juce::Image::RGB ? juce::Image::ARGB : format, width, height, true);
+    }
+
+    int getTypeID() const override { return 100; }
+};
+
 juce::Image decode (const juce::MemoryBlock& data, int maxWidth = 520, int maxHeight = 280)
 {
     return hub::picture::decode (data.getData(), data.getSize(), maxWidth, maxHeight);
@@ -99,6 +111,72 @@ TEST (Picture, PngAndJpegDecodeAndShrinkToTheLargestDrawnSize)
     EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 520, 130));
     EXPECT_GT (image.getPixelAt (100, 60).getBlue(), 240);
     EXPECT_EQ (image.getFormat(), juce::Image::RGB);
+}
+
+TEST (Picture, AnOpaquePictureInAnImageKeptAsArgbIsOpaqueAndItsCopyKeepsItsColours)
+{
+    // A picture of bands, so that colours in the wrong bytes or shifted rows show.
+    juce::Image bands (juce::Image::RGB, 64, 48, true, juce::SoftwareImageType());
+    for (int x = 0; x < 64; x += 16)
+        bands.clear ({ x, 0, 16, 48 }, juce::Colour ((juce::uint8) (40 + x * 3), (juce::uint8) (200 - x), (juce::uint8) (90 + x)));
+    const auto written = [&bands] (juce::ImageFileFormat&& format)
+    {
+        juce::MemoryOutputStream out;
+        format.writeImageToStream (bands, out);
+        return out.getMemoryBlock();
+    };
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (1.0f);
+    const MacLikeImageType macLike;
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        int place;
+    } rows[] = {
+        { "png", written (juce::PNGImageFormat()), 100 },
+        { "png, shrunk", written (juce::PNGImageFormat()), 32 },
+        { "jpeg", written (std::move (jpeg)), 100 },
+        { "jpeg, shrunk", written (juce::JPEGImageFormat()), 32 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto image = hub::picture::decode (row.data.getData(), row.data.getSize(), row.place, row.place, macLike);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getFormat(), juce::Image::ARGB);
+        const auto scale = 64.0f / (float) image.getWidth();
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+        for (int x = 0; x < 64; x += 16)
+        {
+            const auto wanted = bands.getPixelAt (x + 8, 24);
+            const auto got = image.getPixelAt ((int) ((float) (x + 8) / scale), image.getHeight() / 2);
+            EXPECT_NEAR (got.getRed(), wanted.getRed(), 6) << x;
+            EXPECT_NEAR (got.getGreen(), wanted.getGreen(), 6) << x;
+            EXPECT_NEAR (got.getBlue(), wanted.getBlue(), 6) << x;
+        }
+
+        // Stored as the next start reads it: the same pixels.
+        const auto stored = hub::picture::storeDecoded ({ image, { 64, 48 } });
+        const auto read = hub::picture::readDecoded (stored.getData(), stored.getSize(), macLike);
+        ASSERT_TRUE (read.has_value());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (read->image.getPixelAt (x, y), image.getPixelAt (x, y)) << x << "," << y;
+    }
+
+    // A copy of three bytes a pixel read into an image of four: no row shifted, opaque.
+    const auto stored = hub::picture::storeDecoded ({ bands, { 64, 48 } });
+    ASSERT_EQ (static_cast<const uint8_t*> (stored.getData())[5], 3);
+    const auto read = hub::picture::readDecoded (stored.getData(), stored.getSize(), macLike);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->image.getFormat(), juce::Image::ARGB);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ (read->image.getPixelAt (x, y), bands.getPixelAt (x, y)) << x << "," << y;
 }
 
 TEST (Picture, DamagedOrForeignBytesGiveNoPicture)
