@@ -22,6 +22,9 @@ struct Room
 /** Which volume a folder is on; two folders on one volume give the same answer. */
 juce::String keyOf (const platform::Volume& volume)
 {
+    if (volume.device.has_value())
+        return "device " + juce::String (*volume.device);
+
     return volume.mountPoint.isNotEmpty() ? volume.mountPoint : volume.name;
 }
 

@@ -42,6 +42,8 @@ Volume volumeOf (const juce::File& folder)
     dev_t device {};
     if (deviceOf (start, device))
     {
+        volume.device = (uint64_t) device;
+
         for (auto parent = top.getParentDirectory(); parent != top; parent = top.getParentDirectory())
         {
             dev_t above {};

@@ -15,7 +15,7 @@ namespace
 void volumesWith (hub::Hub& hub, int64_t freeBytes)
 {
     hub.volumeOf = [freeBytes] (const juce::File&)
-    { return hub::platform::Volume { "Samples", freeBytes, "/Volumes/Samples" }; };
+    { return hub::platform::Volume { "Samples", freeBytes, "/Volumes/Samples", {} }; };
 }
 
 juce::String expected (int64_t needed, int64_t freeBytes)
@@ -56,8 +56,8 @@ TEST (FreeSpace, AnInstallThatWouldNotFitIsLeftOutOfTheJob)
     f.addReadyTask ("beta").size = 1 << 30;
     f.hub.volumeOf = [] (const juce::File& folder)
     {
-        return folder == hub::platform::programsFolder() ? hub::platform::Volume { "Samples", int64_t (1 << 20), "/Volumes/Samples" }
-                                                         : hub::platform::Volume { "Macintosh HD", int64_t (1) << 40, "/" };
+        return folder == hub::platform::programsFolder() ? hub::platform::Volume { "Samples", int64_t (1 << 20), "/Volumes/Samples", {} }
+                                                         : hub::platform::Volume { "Macintosh HD", int64_t (1) << 40, "/", {} };
     };
 
     f.settle();
@@ -79,11 +79,11 @@ void volumesWith (hub::Hub& hub, int64_t appsFree, int64_t systemFree, bool oneV
     hub.volumeOf = [=] (const juce::File& folder)
     {
         if (oneVolume)
-            return hub::platform::Volume { "Macintosh HD", systemFree, "/" };
+            return hub::platform::Volume { "Macintosh HD", systemFree, "/", {} };
 
         return folder.isAChildOf (hub::platform::programsFolder()) || folder == hub::platform::programsFolder()
-                   ? hub::platform::Volume { "Apps", appsFree, "/Volumes/Apps" }
-                   : hub::platform::Volume { "Macintosh HD", systemFree, "/" };
+                   ? hub::platform::Volume { "Apps", appsFree, "/Volumes/Apps", {} }
+                   : hub::platform::Volume { "Macintosh HD", systemFree, "/", {} };
     };
 }
 
@@ -191,4 +191,20 @@ TEST (FreeSpace, ADownloadMakesRoomForTheDownloadsAlreadyOnTheirWay)
     EXPECT_EQ (f.hub.tasks["beta"].state, Task::failed);
     EXPECT_EQ (f.hub.tasks["beta"].message, expected (2 * gigabyte + hub::Hub::downloadMarginBytes + 3 * gigabyte / 2, 3 * gigabyte));
     EXPECT_TRUE (f.hub.downloads.empty());
+}
+
+TEST (FreeSpace, OneVolumeReachedThroughSeveralFoldersIsSummedOnce)
+{
+    // On the Mac the applications, the plug-ins, the shared folder and root's temporary folder
+    // each look like the top of a volume, and all four are the one data volume.
+    PipelineFixture f;
+    f.addProduct ("alpha", "Alpha");
+    f.addReadyTask ("alpha").size = 2 * gigabyte;
+    f.hub.volumeOf = [] (const juce::File& folder)
+    {
+        const auto top = "/" + folder.getFullPathName().fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("/", false, false);
+        return hub::platform::Volume { "Macintosh HD", 3 * gigabyte, top, uint64_t (16777232) };
+    };
+
+    EXPECT_EQ (f.hub.installsThatDoNotFit ({ "alpha" }), (std::map<juce::String, juce::String> { { "alpha", alone (4 * gigabyte, 3 * gigabyte) } }));
 }
