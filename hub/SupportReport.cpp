@@ -65,15 +65,27 @@ juce::String lastLines (const juce::String& text, int count)
 bool isWordByte (unsigned char c) { return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_'; }
 bool isTokenByte (unsigned char c) { return c >= '!' && c <= '~'; }
 bool isDigitByte (unsigned char c) { return c >= '0' && c <= '9'; }
-bool isLabelByte (unsigned char c) { return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '-'; }
+// A letter of any script counts in an address: "łukasz@łódź.pl" is one too.
+bool isLabelByte (unsigned char c) { return c >= 0x80 || juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '-'; }
+bool isLocalByte (unsigned char c) { return isLabelByte (c) || c == '.' || c == '_' || c == '%' || c == '+'; }
 
-// A letter of any script counts in an address's local part: "łukasz@" must lose its "ukasz" too.
-bool isLocalByte (unsigned char c) { return c >= 0x80 || isLabelByte (c) || c == '.' || c == '_' || c == '%' || c == '+'; }
+/** True when the token at `at` follows no word character: "%20" before it, as a link
+    escapes a space, is no word either. */
+bool startsAfterABoundary (const std::string& text, size_t at)
+{
+    if (at == 0 || ! isWordByte ((unsigned char) text[at - 1]))
+        return true;
+
+    return at >= 3 && text[at - 3] == '%' && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[at - 2]) >= 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[at - 1]) >= 0;
+}
 
 /** Every session token after a non-word character (or at the start) becomes the prefix and
     an ellipsis; the token runs to the next space or control character. */
 std::string withoutTokens (const std::string& text, const std::string& prefix, const std::string& mark)
 {
+    if (prefix.empty())
+        return text;
+
     std::string out;
     out.reserve (text.size());
     size_t i = 0;
@@ -84,8 +96,7 @@ std::string withoutTokens (const std::string& text, const std::string& prefix, c
             break;
 
         const auto after = at + prefix.size();
-        const auto startsAToken = (at == 0 || ! isWordByte ((unsigned char) text[at - 1]))
-                               && after < text.size() && isTokenByte ((unsigned char) text[after]);
+        const auto startsAToken = startsAfterABoundary (text, at) && after < text.size() && isTokenByte ((unsigned char) text[after]);
         if (! startsAToken)
         {
             out.append (text, i, after - i);
@@ -228,14 +239,13 @@ juce::String maskedEmail (const juce::String& address)
 
 juce::String withoutSecrets (const juce::String& text, const juce::StringArray& knownSecrets)
 {
-    // Tokens, codes and addresses the Hub no longer knows of may still stand in old log lines;
-    // a whole run that starts like a token goes, even where a known token is only its start.
+    // Tokens the Hub no longer knows of may still stand in old log lines; a whole run that
+    // starts like a token goes, even where a known token is only its start.
     const auto mark = ellipsis.toStdString();
-    auto bytes = withoutTokens (text.toStdString(), config::sessionTokenPrefix, mark);
-    bytes = withoutCodes (bytes);
-    bytes = withoutAddresses (bytes, mark);
-    auto cleaned = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    auto cleaned = juce::String::fromUTF8 (withoutTokens (text.toStdString(), config::sessionTokenPrefix, mark).c_str());
 
+    // The known secrets before the patterns, which could change part of one so that it is no
+    // longer found.
     for (const auto& secret : knownSecrets)
     {
         if (secret.isEmpty())
@@ -251,7 +261,10 @@ juce::String withoutSecrets (const juce::String& text, const juce::StringArray& 
             cleaned = cleaned.replace (escaped, mask, isAddress);
     }
 
-    return cleaned;
+    // Codes and addresses of earlier sessions and of other people.
+    auto bytes = withoutCodes (cleaned.toStdString());
+    bytes = withoutAddresses (bytes, mark);
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 juce::String supportReport (const Hub& hub, const ReportFacts& facts)

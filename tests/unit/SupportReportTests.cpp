@@ -130,9 +130,15 @@ TEST (SupportReport, MasksAddressesTokensAndCodesWherePlanted)
         { "\xc5\x82ukasz.nowak@wp.pl", juce::String::fromUTF8 ("\xc5\x82") + e + "@wp.pl" },
         { "._jane@x.example, @y.example, a@b", "._j" + e + "@x.example, @y.example, a@b" },
         { "two a@b.example,c@d.example", "two a" + e + "@b.example,c" + e + "@d.example" },
+        { "jan@\xc5\x82\xc3\xb3" "d\xc5\xba.pl", "j" + e + juce::String::fromUTF8 ("@\xc5\x82\xc3\xb3" "d\xc5\xba.pl") },
+        { "auth=Bearer%20vas_Old9f8e7d end", "auth=Bearer%20" + t + e + " end" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (hub::withoutSecrets (juce::String::fromUTF8 (c.text).replace ("vas_", t), {}), c.expected) << c.text;
+
+    // A known token goes whole even where no pattern finds it, six digits in it or not.
+    const auto known = t + "Zq8x123456mK5pLw";
+    EXPECT_EQ (hub::withoutSecrets ("token:x" + known, { known }), "token:x" + t + e);
 
     // A known address goes in any case and escaped as a link carries it.
     for (const auto* planted : { "JANE.DOE@STUDIO-EXAMPLE.COM", "jane.doe%40studio-example.com" })
