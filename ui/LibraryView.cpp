@@ -5,7 +5,6 @@
 #include "toolkit/Icons.h"
 #include "toolkit/Theme.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -42,6 +41,7 @@ float chipWidth (const juce::String& key, int count)
 LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (const juce::String&)> open)
     : updateAllButton ({}, vandrell::ui::HubButton::Style::primary, Icon::download),
       retryAllButton ({}, vandrell::ui::HubButton::Style::secondary, Icon::refresh),
+      viewport (h, p, open),
       hub (h), pictures (p), mode (m), onOpen (std::move (open))
 {
     refreshButton.icon = Icon::refresh;
@@ -51,12 +51,6 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
     for (auto* c : std::initializer_list<juce::Component*> { &refreshButton, &updateAllButton, &retryAllButton })
         c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    viewport.onMove = [this] { placeCards(); };
-    viewport.setViewedComponent (&grid, false);
-    viewport.setScrollBarsShown (true, false);
-    // The page's controls take the focus; a focused viewport shows nothing where the keyboard is.
-    viewport.setWantsKeyboardFocus (false);
-    viewport.setScrollBarThickness (10);
     spinner.setInterceptsMouseClicks (false, false);
 
     if (mode == Mode::library)
@@ -88,15 +82,12 @@ LibraryView::LibraryView (Hub& h, ImageCache& p, Mode m, std::function<void (con
     update();
 }
 
-LibraryView::~LibraryView()
-{
-    cards.clear();
-}
+LibraryView::~LibraryView() = default;
 
 void LibraryView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &hub.progressChanges)
-        showProgress();
+        viewport.showProgress();
     // A page its owner hides reads the Hub again once it is shown: at the start, and on
     // every change after it, the page not shown would walk every product for nothing.
     else if (getParentComponent() != nullptr && ! isVisible())
@@ -109,14 +100,6 @@ void LibraryView::visibilityChanged()
 {
     if (isVisible() && std::exchange (staleWhileHidden, false))
         update();
-}
-
-void LibraryView::showProgress()
-{
-    // A few tasks at most, among hundreds of cards.
-    for (const auto& entry : hub.tasks)
-        if (const auto card = cardsByCode.find (entry.first); card != cardsByCode.end())
-            card->second->showTask();
 }
 
 namespace
@@ -255,7 +238,7 @@ juce::String LibraryView::summaryLine() const
 juce::String LibraryView::headerState() const
 {
     juce::StringArray parts { hub::language(), juce::String ((int) hub.online), juce::String ((int) hub.catalogLoaded),
-                              juce::String (shownCodes.size()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()),
+                              juce::String (viewport.shownCount()), filter, hoveredChip, juce::String ((int) updateAllButton.isVisible()),
                               juce::String ((int) retryAllButton.isVisible()),
                               summaryLine() };
     for (const auto* key : chipKeys)
@@ -278,16 +261,18 @@ void LibraryView::update()
 
     countChips();
 
-    // Only the cards in view are made (by layoutGrid below); the rest are a code each.
+    // Only the cards in view are made (by the grid's layout below); the rest are a code each.
     const auto products = visibleProducts();
-    shownCodes.clearQuick();
-    shownAt.clear();
-    shownAt.reserve ((size_t) products.size());
+    juce::StringArray codes;
+    codes.ensureStorageAllocated (products.size());
+    std::vector<int> places;
+    places.reserve ((size_t) products.size());
     for (const auto* product : products)
     {
-        shownCodes.add (product->code);
-        shownAt.push_back ((int) (product - hub.products.begin()));
+        codes.add (product->code);
+        places.push_back ((int) (product - hub.products.begin()));
     }
+    viewport.setProducts (std::move (codes), std::move (places));
 
     updateAllButton.setVisible (mode == Mode::updates && hub.updatesToStart() > 0);
     // Updates need the server: while it cannot be reached the cards say so, and so does this.
@@ -310,226 +295,13 @@ void LibraryView::update()
     auto header = headerState();
     if (header == lastHeader)
     {
-        layoutGrid();
+        viewport.layoutGrid();
         return;
     }
 
     lastHeader = std::move (header);
     resized();
     repaint();
-}
-
-LibraryView::GridLayout LibraryView::gridFor (int viewportWidth)
-{
-    GridLayout grid;
-    grid.width = juce::jmax (viewportWidth - 10, 300);
-    grid.columns = juce::jmax (1, (grid.width - 58) / 322);
-    grid.cardWidth = (grid.width - 6 * grid.columns - 58) / grid.columns;
-    grid.cardHeight = (int) ((float) (grid.cardWidth - 16) * 0.54f) + 202;
-    return grid;
-}
-
-juce::Rectangle<int> LibraryView::GridLayout::cardBounds (int index) const
-{
-    return { 32 + (cardWidth + 6) * (index % columns), (cardHeight + 6) * (index / columns), cardWidth, cardHeight };
-}
-
-int LibraryView::GridLayout::height (int count, int minimumHeight) const
-{
-    const auto rows = (count + columns - 1) / columns;
-    return juce::jmax ((cardHeight + 6) * rows + 32, minimumHeight);
-}
-
-void LibraryView::layoutGrid()
-{
-    const auto layout = gridFor (viewport.getWidth());
-    grid.setSize (layout.width, layout.height (shownCodes.size(), viewport.getHeight()));
-    placeCards();
-}
-
-const Product* LibraryView::shownProduct (int index) const
-{
-    if (! juce::isPositiveAndBelow (index, shownCodes.size()))
-        return nullptr;
-
-    // The place the product had at the last update, unless the Hub's list changed since.
-    const auto& code = shownCodes[index];
-    const auto at = shownAt[(size_t) index];
-    if (juce::isPositiveAndBelow (at, hub.products.size()) && hub.products.getReference (at).code == code)
-        return &hub.products.getReference (at);
-    for (const auto& product : hub.products)
-        if (product.code == code)
-            return &product;
-    return nullptr;
-}
-
-void LibraryView::placeCards()
-{
-    if (placing)
-        return;
-    const juce::ScopedValueSetter<bool> guard (placing, true);
-
-    const auto layout = gridFor (viewport.getWidth());
-    const auto rowHeight = layout.cardHeight + 6;
-    const auto count = shownCodes.size();
-    const auto top = viewport.getViewPositionY();
-    const auto bottom = top + juce::jmax (1, viewport.getHeight());
-    const auto first = juce::jmin (count, juce::jmax (0, top / rowHeight - 1) * layout.columns);
-    const auto end = juce::jmin (count, ((bottom - 1) / rowHeight + 2) * layout.columns);
-
-    // Every card by the product it shows; those of products still in view stay with them.
-    std::map<juce::String, std::unique_ptr<ProductCard>> byCode;
-    std::vector<std::unique_ptr<ProductCard>> spare;
-    while (! cards.isEmpty())
-    {
-        std::unique_ptr<ProductCard> card (cards.removeAndReturn (cards.size() - 1));
-        auto& slot = byCode[card->getProduct().code];
-        if (slot == nullptr)
-            slot = std::move (card);
-        else
-            spare.push_back (std::move (card));
-    }
-
-    std::map<int, std::unique_ptr<ProductCard>> placed;
-    std::vector<int> wanting;
-    for (auto i = first; i < end; ++i)
-    {
-        if (auto found = byCode.find (shownCodes[i]); found != byCode.end())
-        {
-            placed[i] = std::move (found->second);
-            byCode.erase (found);
-        }
-        else
-        {
-            wanting.push_back (i);
-        }
-    }
-
-    // A card holding the keyboard focus stays with its product wherever it is.
-    for (auto it = byCode.begin(); it != byCode.end();)
-    {
-        const auto index = shownCodes.indexOf (it->first);
-        if (index >= 0 && it->second->hasKeyboardFocus (true))
-        {
-            placed[index] = std::move (it->second);
-            it = byCode.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    // A card whose product left the page is reused for another: the focus leaves it first, or
-    // the next Space would press a button of a product the user never chose.
-    for (auto& [code, card] : byCode)
-    {
-        if (card->hasKeyboardFocus (true))
-            card->giveAwayKeyboardFocus();
-
-        spare.push_back (std::move (card));
-    }
-
-    for (const auto index : wanting)
-    {
-        if (! spare.empty())
-        {
-            placed[index] = std::move (spare.back());
-            spare.pop_back();
-        }
-        else
-        {
-            placed[index] = std::make_unique<ProductCard> (hub, pictures, onOpen);
-            grid.addAndMakeVisible (*placed[index]);
-        }
-    }
-    spare.clear();
-
-    cardIndices.clear();
-    cardsByCode.clear();
-    for (auto& [index, card] : placed)
-    {
-        if (const auto* product = shownProduct (index))
-            card->setProduct (*product);
-        card->setBounds (layout.cardBounds (index));
-        cardIndices.push_back (index);
-        cardsByCode[shownCodes[index]] = card.get();
-        cards.add (card.release());
-    }
-}
-
-int LibraryView::indexOf (const ProductCard* card) const
-{
-    const auto at = cards.indexOf (card);
-    return at < 0 ? -1 : cardIndices[(size_t) at];
-}
-
-ProductCard* LibraryView::cardAt (int index)
-{
-    if (! juce::isPositiveAndBelow (index, shownCodes.size()))
-        return nullptr;
-
-    const auto find = [this, index]() -> ProductCard*
-    {
-        const auto at = std::find (cardIndices.begin(), cardIndices.end(), index);
-        return at == cardIndices.end() ? nullptr : cards[(int) (at - cardIndices.begin())];
-    };
-    if (auto* card = find())
-        return card;
-
-    // Scrolled just far enough for the card to be in view, then made with its neighbours.
-    const auto place = gridFor (viewport.getWidth()).cardBounds (index);
-    auto y = viewport.getViewPositionY();
-    if (place.getY() < y)
-        y = place.getY();
-    else if (place.getBottom() > y + viewport.getHeight())
-        y = place.getBottom() - viewport.getHeight();
-    viewport.setViewPosition (viewport.getViewPositionX(), y);
-    placeCards();
-    return find();
-}
-
-juce::Component* LibraryView::Grid::stepFocus (juce::Component* current, bool forwards)
-{
-    // The current stop counts even when it was just disabled (an Install button whose
-    // download starts), so the focus moves on to the next button of its own card.
-    const auto stops = [current] (ProductCard& card)
-    {
-        std::vector<juce::Component*> list;
-        for (auto* c : { static_cast<juce::Component*> (&card), static_cast<juce::Component*> (&card.primaryButton),
-                         static_cast<juce::Component*> (&card.secondaryButton) })
-            if ((c->isVisible() && c->isEnabled() && c->getWantsKeyboardFocus() && ! c->getBounds().isEmpty()) || c == current)
-                list.push_back (c);
-        return list;
-    };
-
-    const auto count = view.shownCount();
-    auto index = forwards ? 0 : count - 1;
-    if (current != nullptr)
-    {
-        ProductCard* card = nullptr;
-        for (auto* c = current; c != nullptr && c != this && card == nullptr; c = c->getParentComponent())
-            card = dynamic_cast<ProductCard*> (c);
-        const auto at = view.indexOf (card);
-        if (at < 0)
-            return nullptr;
-
-        const auto list = stops (*card);
-        const auto here = std::find (list.begin(), list.end(), current);
-        if (here != list.end())
-        {
-            if (forwards && here + 1 != list.end())
-                return *(here + 1);
-            if (! forwards && here != list.begin())
-                return *(here - 1);
-        }
-        index = at + (forwards ? 1 : -1);
-    }
-
-    for (; juce::isPositiveAndBelow (index, count); index += forwards ? 1 : -1)
-        if (auto* card = view.cardAt (index))
-            if (const auto list = stops (*card); ! list.empty())
-                return forwards ? list.front() : list.back();
-    return nullptr;
 }
 
 void LibraryView::resized()
@@ -574,7 +346,7 @@ void LibraryView::resized()
     const auto hh = juce::jmin (h, b + headerHeight());
     viewport.setBounds (x, y + hh, w, h - hh);
     spinner.setBounds (x + w / 2 - 17, y + hh + (h - hh) / 2 - 57, 34, 34);
-    layoutGrid();
+    viewport.layoutGrid();
 }
 
 void LibraryView::paint (juce::Graphics& g)
@@ -618,7 +390,7 @@ void LibraryView::paint (juce::Graphics& g)
         g.drawText (tr ("Loading your library..."), juce::Rectangle<float> (x, gridTop + (available - hh) / 2.0f - 10.0f, w, 24.0f),
                     juce::Justification::centred, false);
     }
-    else if (shownCodes.isEmpty())
+    else if (viewport.shownCount() == 0)
     {
         const auto updates = mode == Mode::updates;
         const juce::Rectangle<float> circle (x + w / 2.0f - 32.0f, gridTop + 60.0f, 64.0f, 64.0f);
@@ -685,7 +457,7 @@ void LibraryView::paintOverChildren (juce::Graphics& g)
     // The start-up benchmark measures exec to this point; the monotonic clock is the one a
     // launcher can read before it starts the process.
     static bool libraryPainted = false;
-    if (! libraryPainted && mode == Mode::library && ! shownCodes.isEmpty() && isShowing())
+    if (! libraryPainted && mode == Mode::library && ! viewport.shownCount() == 0 && isShowing())
     {
         libraryPainted = true;
         const auto sinceBoot = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch());

@@ -4,10 +4,10 @@
 #include "toolkit/FocusGroup.h"
 #include "toolkit/HubButton.h"
 #include "toolkit/IconButton.h"
-#include "toolkit/ReadingOrder.h"
 #include "toolkit/ScopedListener.h"
 #include "toolkit/Spinner.h"
 #include "toolkit/TextInput.h"
+#include "ui/CardGrid.h"
 #include "ui/ProductCard.h"
 
 #include <functional>
@@ -20,35 +20,12 @@ namespace hub::ui
 {
 /** A page of product cards: the whole library with filter chips and a search box, or the
     products with an update or a running task, with "Update all". It re-reads the Hub on
-    every change broadcast. The grid is as high as all the products' cards, but cards exist
-    only for the rows in view and a row above and below: scrolling gives the cards that leave
-    the view to the products that enter it (a card with the keyboard focus stays), and Tab
-    walks every product in order, making its card and scrolling it into view first. A
-    transfer's progress reaches only the cards of products with a task: the page is not
-    filtered, laid out or painted again for it. */
+    every change broadcast, filters the products and hands them to its CardGrid, which makes
+    cards only for the rows in view. A transfer's progress reaches only the cards of products
+    with a task: the page is not filtered, laid out or painted again for it. */
 class LibraryView final : public juce::Component,
                           private juce::ChangeListener
 {
-    /** The grid: its keyboard stops are every product's buttons, in order. */
-    struct Grid final : public juce::Component,
-                        public vandrell::ui::FocusSequence
-    {
-        explicit Grid (LibraryView& owner) : view (owner) {}
-        juce::Component* stepFocus (juce::Component* current, bool forwards) override;
-        LibraryView& view;
-    };
-
-    /** Tells the page when the grid scrolls, before the newly shown part paints. */
-    struct GridViewport final : public juce::Viewport
-    {
-        std::function<void()> onMove;
-        void visibleAreaChanged (const juce::Rectangle<int>&) override
-        {
-            if (onMove)
-                onMove();
-        }
-    };
-
 public:
     /** Which products the page lists. */
     enum class Mode
@@ -80,26 +57,11 @@ public:
     /** The products shown: those passing the page's filter and the search, in the Hub's order. */
     juce::Array<const Product*> visibleProducts() const;
 
-    /** Where the cards of a grid go for a viewport width. */
-    struct GridLayout
-    {
-        int width; // of the grid: the viewport less its scroll bar, at least 300
-        int columns;
-        int cardWidth;
-        int cardHeight;
-
-        /** Card index's place in the grid. */
-        juce::Rectangle<int> cardBounds (int index) const;
-
-        /** The grid's height for count cards, at least minimumHeight. */
-        int height (int count, int minimumHeight) const;
-    };
+    /** Where the cards of the page's grid go for a viewport width. */
+    using GridLayout = CardGrid::Layout;
 
     /** Columns of cards 322 pixels apart at the least, 32 pixels in from the left. */
-    static GridLayout gridFor (int viewportWidth);
-
-    /** Places the cards in columns and sizes the grid to the viewport. */
-    void layoutGrid();
+    static GridLayout gridFor (int viewportWidth) { return CardGrid::layoutFor (viewportWidth); }
 
     /** The height above the grid: 168 with chips, 128 without. */
     int headerHeight() const;
@@ -112,17 +74,17 @@ public:
 
     /** The cards that exist (the rows in view, a row above and below, and a card holding
         the keyboard focus), in the order of their products. */
-    const juce::OwnedArray<ProductCard>& getCards() const noexcept { return cards; }
+    const juce::OwnedArray<ProductCard>& getCards() const noexcept { return viewport.getCards(); }
 
     /** The number of products shown, each with a place in the grid. */
-    int shownCount() const noexcept { return shownCodes.size(); }
+    int shownCount() const noexcept { return viewport.shownCount(); }
 
     /** The card of the product shown at index, made (and the grid scrolled to it) when it does
         not exist; null for an index outside the products shown. */
-    ProductCard* cardAt (int index);
+    ProductCard* cardAt (int index) { return viewport.cardAt (index); }
 
     /** The index among the products shown of a card that exists, or -1. */
-    int indexOf (const ProductCard* card) const;
+    int indexOf (const ProductCard* card) const { return viewport.indexOf (card); }
 
     /** @internal */
     void resized() override;
@@ -150,7 +112,8 @@ public:
     vandrell::ui::HubButton updateAllButton;
     /** Tries every failed task again as one batch; shown while two or more have failed. */
     vandrell::ui::HubButton retryAllButton;
-    GridViewport viewport;
+    /** The scrolled grid of the products shown. */
+    CardGrid viewport;
     /** The filter chips as one Tab stop: the arrow keys move among them, Space or Return
         selects the one the ring is on. */
     vandrell::ui::FocusGroup chips;
@@ -162,20 +125,10 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void visibilityChanged() override;
 
-    /** Lets the cards of products with a task show its progress. */
-    void showProgress();
-
     /** The title, the summary and the chips, in the header's area at x, top, w wide, hh high. */
     void paintHeader (juce::Graphics& g, float x, float top, float w, float hh);
 
     void makeSearchField();
-
-    /** Makes the cards for the rows in view and a row on either side, and places them. */
-    void placeCards();
-
-    /** The product shown at index, from the Hub, or null when the Hub no longer has it. */
-    const Product* shownProduct (int index) const;
-
 
     /** What the header shows, as one text: the view repaints only when it changes. */
     juce::String headerState() const;
@@ -185,14 +138,7 @@ private:
     const Mode mode;
     std::function<void (const juce::String&)> onOpen;
     juce::String filter { "all" };
-    Grid grid { *this };
-    juce::StringArray shownCodes;             // the products shown, in order
-    std::vector<int> shownAt;                 // where each was in the Hub's list at the last update
-    juce::OwnedArray<ProductCard> cards;      // in the order of cardIndices
-    std::vector<int> cardIndices;             // each card's index among the products shown
-    bool placing = false;
     bool staleWhileHidden = false; // the Hub changed while the owner hid the page
-    std::map<juce::String, ProductCard*> cardsByCode;
     vandrell::ui::Spinner spinner;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> chipRects;
     juce::String hoveredChip;
