@@ -60,6 +60,21 @@ struct LayerPlace
     /** Draws layer where it was made, pixel for pixel. */
     void blit (juce::Graphics& g, const juce::Image& layer) const;
 
+    /** As draw, for a paint whose columns are all alike but within `ends` logical pixels of
+        either side (a vertical gradient in a rounded rectangle): only the two ends and a tile
+        of the middle are kept, a third of the whole for a card. */
+    juce::Image drawEnds (float ends, const std::function<void (juce::Graphics&)>& paint) const;
+
+    /** Draws a layer made by drawEnds for the same ends where it was made, pixel for pixel:
+        its ends, and its tile repeated between them. */
+    void blitEnds (juce::Graphics& g, const juce::Image& layer, float ends) const;
+
     float fractionX, fractionY; // of the area's origin, in physical pixels
+
+private:
+    static constexpr int tileWidth = 128; // a card's middle in three or four copies
+
+    /** The physical width of each end kept by drawEnds; 0 when the whole is kept. */
+    int endWidth (float ends) const;
 };
 } // namespace hub::ui

@@ -140,7 +140,7 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
     const auto shadePlace = LayerPlace::of (g, shaded);
     const auto shade = layers->get ("shade/" + shadePlace.key() + "/" + size, [&]
                                     {
-                                        return shadePlace.draw ([&] (juce::Graphics& lg)
+                                        return shadePlace.drawEnds (radius, [&] (juce::Graphics& lg)
                                                            {
                                                                shape (lg);
                                                                lg.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, y + 0.7f * h,
@@ -148,6 +148,6 @@ void drawProductArt (juce::Graphics& g, const Product& product, const juce::Imag
                                                                lg.fillRect (shaded);
                                                            });
                                     });
-    shadePlace.blit (g, shade);
+    shadePlace.blitEnds (g, shade, radius);
 }
 } // namespace hub::ui

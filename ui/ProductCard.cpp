@@ -288,11 +288,14 @@ void ProductCard::paint (juce::Graphics& g)
     else
     {
         const auto place = LayerPlace::of (g, inner);
-        place.blit (g, layers->get ("card/" + place.key() + "/" + juce::String (iw, 3) + "x" + juce::String (ih, 3), [&]
-                                    {
-                                        return place.draw ([&] (juce::Graphics& lg)
-                                                           { vandrell::ui::drawCard (lg, inner, 14.0f, false); });
-                                    }));
+        // Its columns are alike but at the rounded ends (and the top line's ends one pixel in).
+        constexpr auto ends = 14.0f + 1.0f;
+        place.blitEnds (g, layers->get ("card/" + place.key() + "/" + juce::String (iw, 3) + "x" + juce::String (ih, 3), [&]
+                                        {
+                                            return place.drawEnds (ends, [&] (juce::Graphics& lg)
+                                                                   { vandrell::ui::drawCard (lg, inner, 14.0f, false); });
+                                        }),
+                        ends);
     }
 
     const auto artH = juce::jmin (ih - 180.0f, 0.54f * iw);

@@ -213,3 +213,63 @@ TEST (PaintLayers, KeepsTheMostRecentlyUsedWithinItsLimit)
     EXPECT_TRUE (large.isValid());
     EXPECT_EQ (layers.size(), 1u);
 }
+
+TEST (PaintLayers, ALayerKeptAsItsEndsDrawsAsTheWholeOne)
+{
+    // A card's background and an artwork's shade are kept as their ends and a tile of their
+    // middle; drawn back, every pixel is as the whole layer's, at sub-pixel offsets and
+    // display scales, and over a repaint that cuts through the middle.
+    struct Case
+    {
+        juce::Rectangle<float> area;
+        float scale;
+        float radius;
+        juce::Rectangle<int> repainted {};
+    };
+    for (const auto& c : { Case { { 8.0f, 8.0f, 440.0f, 380.0f }, 1.0f, 14.0f },
+                           Case { { 8.3f, 7.6f, 301.5f, 200.0f }, 1.0f, 14.0f },
+                           Case { { 8.5f, 8.0f, 300.0f, 160.0f }, 2.0f, 14.0f },
+                           Case { { 3.0f, 2.0f, 200.0f, 90.0f }, 1.25f, 13.0f },
+                           Case { { 0.0f, 0.0f, 50.0f, 40.0f }, 1.0f, 14.0f }, // too narrow to cut: kept whole
+                           Case { { 8.0f, 8.0f, 440.0f, 380.0f }, 1.0f, 14.0f, { 100, 40, 90, 60 } } })
+    {
+        SCOPED_TRACE (c.area.toString() + " at " + juce::String (c.scale));
+        const auto pw = juce::roundToInt ((c.area.getRight() + 2.0f) * c.scale), ph = juce::roundToInt ((c.area.getBottom() + 2.0f) * c.scale);
+        const auto paint = [&c] (juce::Graphics& g) { vandrell::ui::drawCard (g, c.area, c.radius, false); };
+
+        juce::Image whole (juce::Image::ARGB, pw, ph, true), ends (juce::Image::ARGB, pw, ph, true);
+        int keptWidth = 0;
+        for (auto* image : { &whole, &ends })
+        {
+            juce::Graphics g (*image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            if (! c.repainted.isEmpty())
+                g.reduceClipRegion (c.repainted);
+            const auto place = hub::ui::LayerPlace::of (g, c.area);
+            if (image == &whole)
+            {
+                place.blit (g, place.draw (paint));
+            }
+            else
+            {
+                const auto layer = place.drawEnds (c.radius + 1.0f, paint);
+                keptWidth = layer.getWidth();
+                place.blitEnds (g, layer, c.radius + 1.0f);
+            }
+        }
+
+        int worst = 0;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+            {
+                const auto a = whole.getPixelAt (x, y), b = ends.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        EXPECT_EQ (worst, 0);
+        if (c.area.getWidth() > 250.0f)
+        {
+            EXPECT_LT (keptWidth, 0.6f * c.area.getWidth() * c.scale) << "only the ends and a tile are kept";
+        }
+    }
+}
