@@ -68,12 +68,19 @@ void HubApplication::startGui (const hub::security::StartRequest& request)
     hub::platform::setLaunchAtLogin (hub->settings.launchAtLogin);
 
     window = std::make_unique<HubWindow> (*hub);
-    // Shown at once, the window paints while the menu-bar icon is made: the first paint
-    // waits for the window to be mapped anyway. Hidden, the icon is all there is to see.
+    // Shown at once, the window's first frame comes before the menu-bar icon, which would
+    // otherwise be made (its window, its pictures, the tray's answers) while the frame
+    // waits; a frame that never comes (a window the system keeps from the screen) waits a
+    // second at most. Hidden, the icon is all there is to see.
     if (request.background)
+    {
         makeTray();
+    }
     else
-        juce::MessageManager::callAsync ([this] { makeTray(); });
+    {
+        window->onFirstFrame = [this] { makeTray(); };
+        juce::Timer::callAfterDelay (1000, [this] { makeTray(); });
+    }
 
     if (! request.background)
         showMainWindow();

@@ -4,6 +4,8 @@
 #include "toolkit/Theme.h"
 #include "ui/WindowPlace.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int minimumWidth = 1000;
@@ -126,6 +128,13 @@ void HubWindow::moved()
     askedPlace.reset();
     if (getBounds() != asked)
         setBounds (asked);
+}
+
+void HubWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    if (onFirstFrame)
+        juce::MessageManager::callAsync (std::exchange (onFirstFrame, {}));
 }
 
 void HubWindow::activeWindowStatusChanged()

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 
 /** The manager's one document window, holding the main component. Closing it quits the
@@ -25,6 +26,9 @@ public:
     /** The main component inside. */
     hub::ui::MainComponent& content() noexcept { return *main; }
 
+    /** Called once, from the message loop, after the window has painted its first frame. */
+    std::function<void()> onFirstFrame;
+
     /** @internal */
     void visibilityChanged() override;
     /** @internal */
@@ -37,6 +41,8 @@ public:
     void focusGained (FocusChangeType cause) override;
     /** @internal */
     void moved() override;
+    /** @internal */
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     void keepPlace();
