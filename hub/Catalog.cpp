@@ -45,9 +45,27 @@ std::optional<juce::Colour> accentOf (const juce::var& value)
     return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) text.substring (1).getHexValue32()));
 }
 
+// The member names of the catalog's product objects, made once: a name given as text is
+// looked up in the framework's shared pool under its lock at every use, and a catalog of
+// thousands of products reads a few dozen members of each.
+struct CatalogKeys
+{
+    juce::Identifier code { "code" }, slug { "slug" }, type { "type" }, status { "status" }, name { "name" },
+        fullName { "full_name" }, kind { "kind" }, summary { "summary" }, image { "image" }, url { "url" },
+        currentMajor { "current_major" }, accent { "accent" }, category { "category" }, key { "key" },
+        release { "release" }, version { "version" }, major { "major" }, date { "date" }, published { "published" },
+        notes { "notes" }, file { "file" }, sha256 { "sha256" }, size { "size" };
+};
+
+const CatalogKeys& keys()
+{
+    static const CatalogKeys made;
+    return made;
+}
+
 // 1 when absent, as the first releases were sent without it; 0 for a value that is no
 // 32-bit whole number.
-int32_t majorOf (const juce::var& json, const char* key)
+int32_t majorOf (const juce::var& json, const juce::Identifier& key)
 {
     if (! json.hasProperty (key))
         return 1;
@@ -67,48 +85,50 @@ Product::Status statusOf (const juce::String& text)
 
 Release releaseOf (const juce::var& json)
 {
+    const auto& k = keys();
     Release release;
-    release.version = json["version"].toString();
-    release.major = majorOf (json, "major");
-    release.date = json["date"].toString();
-    release.published = json.hasProperty ("published") ? (bool) json["published"] : true;
+    release.version = json[k.version].toString();
+    release.major = majorOf (json, k.major);
+    release.date = json[k.date].toString();
+    release.published = json.hasProperty (k.published) ? (bool) json[k.published] : true;
 
-    if (const auto* notes = json["notes"].getArray())
+    if (const auto* notes = json[k.notes].getArray())
         for (const auto& line : *notes)
             release.notes.add (line.toString());
 
-    const auto file = json["file"];
-    release.fileName = file["name"].toString();
-    release.sha256 = file["sha256"].toString();
-    release.size = security::wholeNumber (file["size"]);
+    const auto file = json[k.file];
+    release.fileName = file[k.name].toString();
+    release.sha256 = file[k.sha256].toString();
+    release.size = security::wholeNumber (file[k.size]);
     return release;
 }
 
 Product productOf (const juce::var& json)
 {
+    const auto& k = keys();
     Product product;
-    product.code = json["code"].toString();
-    product.slug = json["slug"].toString();
-    product.type = json["type"].toString();
-    product.status = statusOf (json["status"].toString());
-    product.name = json["name"].toString();
-    product.fullName = json["full_name"].toString();
-    product.kind = json["kind"].toString();
-    product.summary = json["summary"].toString();
-    product.image = json["image"].toString();
-    product.url = json["url"].toString();
-    product.currentMajor = majorOf (json, "current_major");
+    product.code = json[k.code].toString();
+    product.slug = json[k.slug].toString();
+    product.type = json[k.type].toString();
+    product.status = statusOf (json[k.status].toString());
+    product.name = json[k.name].toString();
+    product.fullName = json[k.fullName].toString();
+    product.kind = json[k.kind].toString();
+    product.summary = json[k.summary].toString();
+    product.image = json[k.image].toString();
+    product.url = json[k.url].toString();
+    product.currentMajor = majorOf (json, k.currentMajor);
 
-    if (const auto accent = accentOf (json["accent"]))
+    if (const auto accent = accentOf (json[k.accent]))
         product.accent = *accent;
 
-    if (const auto category = json["category"]; isObject (category))
+    if (const auto category = json[k.category]; isObject (category))
     {
-        product.categoryKey = category["key"].toString();
-        product.categoryName = category["name"].toString();
+        product.categoryKey = category[k.key].toString();
+        product.categoryName = category[k.name].toString();
     }
 
-    if (const auto release = json["release"]; isObject (release))
+    if (const auto release = json[k.release]; isObject (release))
         product.release = releaseOf (release);
 
     return product;
