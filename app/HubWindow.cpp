@@ -120,14 +120,16 @@ void HubWindow::moved()
 
     // A window manager that knows the frame only once the window is mapped may put the frame
     // where the content was asked to go; put the content back there once, now that the
-    // frame is known, so a restored window does not creep by a title bar per start.
+    // frame is known, so a restored window does not creep by a title bar per start. Only its
+    // place: a size that changed meanwhile (a resize that came first on a busy desktop, or
+    // the window manager's own limit) stays.
     auto* peer = getPeer();
     if (! askedPlace.has_value() || ! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
         return;
-    const auto asked = *askedPlace;
+    const auto asked = askedPlace->getPosition();
     askedPlace.reset();
-    if (getBounds() != asked)
-        setBounds (asked);
+    if (getPosition() != asked)
+        setTopLeftPosition (asked);
 }
 
 void HubWindow::paintOverChildren (juce::Graphics& g)
