@@ -7,8 +7,11 @@ set -euo pipefail
 build=$1
 root=${VANDRELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-if [ "${MAC_HOST:-}" != 1 ]; then
-    exec "$root/tools/mac-host" --xvfb -- bash "$0" "$@"
+# A stand-in host of its own, also inside the one the tests share: the bundle, its receipt
+# and the manager left running go with it, and the tests of the manager's own update never
+# meet them.
+if [ "${MAC_HOST_NEXT_MANAGER_TEST:-}" != 1 ]; then
+    exec env MAC_HOST_NEXT_MANAGER_TEST=1 "$root/tools/mac-host" --xvfb -- bash "$0" "$@"
 fi
 
 fail()
