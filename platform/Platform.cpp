@@ -107,7 +107,7 @@ void giveBackFreeMemory()
     // The system allocator on the Mac returns free pages by itself.
 }
 
-bool replaceFileText (const juce::File& file, const juce::String& text, const char* lineEnd)
+bool replaceFileData (const juce::File& file, const void* data, size_t size)
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
@@ -116,14 +116,10 @@ bool replaceFileText (const juce::File& file, const juce::String& text, const ch
     // the good one; so write, check, and only then rename.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
-    juce::MemoryOutputStream bytes;
-    bytes.writeText (text, false, false, lineEnd);
-
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk()
-            || ! out.write (bytes.getData(), bytes.getDataSize()))
+        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk() || ! out.write (data, size))
             return false;
 
         out.flush(); // reaches the disk before the rename makes it the file
@@ -131,12 +127,19 @@ bool replaceFileText (const juce::File& file, const juce::String& text, const ch
             return false;
     }
 
-    // A full disk can take part of a write without an error; only the whole text may replace
+    // A full disk can take part of a write without an error; only the whole of it may replace
     // the file.
-    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
+    if (temporary.getFile().getSize() != (juce::int64) size)
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool replaceFileText (const juce::File& file, const juce::String& text, const char* lineEnd)
+{
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, lineEnd);
+    return replaceFileData (file, bytes.getData(), bytes.getDataSize());
 }
 
 void writeLocations (const juce::File& vandrellFolder, const juce::File& vst3Folder)

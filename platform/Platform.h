@@ -63,6 +63,10 @@ juce::File launchAgentFile();
 */
 bool replaceFileText (const juce::File& file, const juce::String& text, const char* lineEnd = "\r\n");
 
+/** Replaces a file's content with size bytes from data, as replaceFileText does: through a
+    hidden file beside it, renamed over it only once every byte is on the disk. */
+bool replaceFileData (const juce::File& file, const void* data, size_t size);
+
 /** Hands the pages the allocator holds free back to the system. A refresh frees a few MB
     at once (the answer's text, its parsed tree, the TLS state of the connection) in the
     middle of heaps that would otherwise keep them resident for as long as the manager runs. */

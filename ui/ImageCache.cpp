@@ -241,10 +241,11 @@ std::optional<ImageCache::Kept> ImageCache::load (const juce::String& url, juce:
         }
     }
 
-    // A picture on disk is always taken from there, even when it does not decode: the
-    // network is asked only for pictures that were never stored.
+    // A picture on disk is taken from there: the network is asked only for pictures that are
+    // not stored.
     juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.getSize() > 0)
+    const auto onDisk = file.existsAsFile() && file.getSize() > 0;
+    if (onDisk)
     {
         if (file.getSize() > maxBytes || ! file.loadFileAsData (bytes))
             return std::nullopt;
@@ -255,20 +256,29 @@ std::optional<ImageCache::Kept> ImageCache::load (const juce::String& url, juce:
         if (! fetched || fetched->isEmpty() || threadShouldExit())
             return std::nullopt;
         bytes = std::move (*fetched);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
     const auto original = picture::dimensions (bytes.getData(), bytes.getSize());
     auto image = picture::decode (bytes.getData(), bytes.getSize(), place.x, place.y);
     if (! original || ! image.isValid())
+    {
+        // Not asked for again in this run; the next start fetches it once more, as one cut
+        // short by a full disk before it was stored whole could never show.
+        if (onDisk)
+        {
+            file.deleteFile();
+            copy.deleteFile();
+        }
         return std::nullopt;
+    }
 
-    // Written whole beside the original and then moved into place, so a start that ends
-    // half-way leaves no half-written copy.
-    const auto stored = picture::storeDecoded ({ image, *original });
-    juce::TemporaryFile temporary (copy);
-    if (stored.getSize() > 0 && temporary.getFile().replaceWithData (stored.getData(), stored.getSize()))
-        temporary.overwriteTargetFileWithTemporary();
+    // A picture that decodes is stored, and only whole: a disk that took part of it would keep
+    // a picture that never shows. Its decoded copy beside it is written whole and then moved
+    // into place too, so a start that ends half-way leaves no half-written copy.
+    if (! onDisk)
+        platform::replaceFileData (file, bytes.getData(), bytes.getSize());
+    if (const auto stored = picture::storeDecoded ({ image, *original }); stored.getSize() > 0)
+        platform::replaceFileData (copy, stored.getData(), stored.getSize());
 
     return Kept { std::move (image), *original };
 }

@@ -18,7 +18,8 @@ namespace hub::ui
     large picture. A picture asked for in a larger place than it was decoded for (a wider
     card, the product panel's banner) is decoded again for that place from the disk cache,
     and the smaller one is drawn until then. A picture that fails to load or decode is not
-    asked for again in this run. The newest ask is served first, so the pictures of the
+    asked for again in this run; one stored that does not decode is deleted, so that the
+    next start fetches it again. The newest ask is served first, so the pictures of the
     cards on the screen come before those of cards scrolled past.
 */
 class ImageCache final : private juce::Thread

@@ -1,34 +1,17 @@
 #include "config/Config.h"
 #include "hub/SupportReport.h"
 #include "hub/Texts.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/PipelineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using hub::Task;
+using vandrell::test::FullDisk;
 using vandrell::test::PipelineFixture;
 
 namespace
 {
-/** While it lives, no file of this process grows past the given size, as on a full disk. */
-struct FullDisk
-{
-    explicit FullDisk (rlim_t bytes)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &old);
-        const rlimit limit { bytes, old.rlim_max };
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~FullDisk() { setrlimit (RLIMIT_FSIZE, &old); }
-
-    rlimit old {};
-};
-
 const juce::String token = juce::String (hub::config::sessionTokenPrefix) + "Zq8xR2mK5pLw0vTn";
 const juce::String code = "482913";
 const juce::String email = "jane.doe@studio-example.com";

@@ -1,7 +1,8 @@
+#include "ui/ImageCache.h"
+#include "hub/Picture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
-#include "hub/Picture.h"
-#include "ui/ImageCache.h"
 #include "ui/ProductArt.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,30 @@ struct Broadcasts final : juce::ChangeListener
 struct CacheFixture
 {
     CacheFixture (juce::Point<int> largest = { 520, 280 })
+        : place (largest)
+    {
+        std::map<juce::String, juce::MemoryBlock> bodies;
+        bodies[red] = pngOf (40, 30, juce::Colours::red);
+        bodies[large] = pngOf (2400, 1200, juce::Colours::blue);
+        bodies[garbage] = juce::MemoryBlock ("not a picture", 13);
+        start (std::move (bodies));
+    }
+
+    /** A new cache on the same folder and the same pictures on the network: the next start. */
+    void restart()
+    {
+        auto bodies = source->bodies;
+        cache->changes.removeChangeListener (&broadcasts);
+        cache.reset();
+        start (std::move (bodies));
+    }
+
+    void start (std::map<juce::String, juce::MemoryBlock> bodies)
     {
         auto s = std::make_unique<FakeSource>();
         source = s.get();
-        source->bodies[red] = pngOf (40, 30, juce::Colours::red);
-        source->bodies[large] = pngOf (2400, 1200, juce::Colours::blue);
-        source->bodies[garbage] = juce::MemoryBlock ("not a picture", 13);
-        cache = std::make_unique<ImageCache> (std::move (s), home.path().getChildFile ("Pictures"), largest);
+        source->bodies = std::move (bodies);
+        cache = std::make_unique<ImageCache> (std::move (s), home.path().getChildFile ("Pictures"), place);
         cache->changes.addChangeListener (&broadcasts);
     }
 
@@ -105,6 +123,7 @@ struct CacheFixture
     const juce::String garbage = "https://vandrell-audio.test/pictures/garbage.png";
     const juce::String missing = "https://vandrell-audio.test/pictures/missing.png";
 
+    const juce::Point<int> place;
     vandrell::test::TempHome home;
     FakeSource* source = nullptr;
     Broadcasts broadcasts;
@@ -149,10 +168,10 @@ TEST (ImageCache, AFailedPictureIsNotAskedForAgainInTheRun)
     }
     EXPECT_EQ (f.broadcasts.count, 0);
 
-    // Nothing was stored for a picture that never came, so the next run asks again; a stored
-    // picture that does not decode is kept, and stays on initials.
+    // Nothing is stored for a picture that never came or does not decode, so the next run
+    // asks again.
     EXPECT_FALSE (f.fileFor (f.missing).exists());
-    EXPECT_TRUE (f.fileFor (f.garbage).existsAsFile());
+    EXPECT_FALSE (f.fileFor (f.garbage).exists());
 }
 
 TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
@@ -166,13 +185,46 @@ TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
     EXPECT_TRUE (f.waitFor (f.missing).isValid());
     EXPECT_EQ (f.source->timesAsked (f.missing), 0);
 
-    // A stored file that does not decode is not fetched again either.
-    const auto other = f.fileFor (f.red);
-    other.replaceWithText ("broken");
+    // A stored file that does not decode (cut short by a full disk) is not fetched again in
+    // the run, but it goes, with its decoded copy, so that the next start fetches it.
+    const auto cut = f.fileFor (f.red);
+    const auto copy = cut.getSiblingFile (ImageCache::decodedNameFor (f.red));
+    const auto& whole = f.source->bodies[f.red];
+    ASSERT_TRUE (cut.replaceWithData (whole.getData(), whole.getSize() / 2));
+    ASSERT_TRUE (copy.replaceWithText ("VPIC"));
     f.cache->get (f.red);
-    pumpFor (300);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! cut.exists(); },
+                            5000));
+    EXPECT_FALSE (copy.exists());
+    pumpFor (100);
     EXPECT_FALSE (f.cache->get (f.red).isValid());
     EXPECT_EQ (f.source->timesAsked (f.red), 0);
+
+    f.restart();
+    EXPECT_TRUE (f.waitFor (f.red).isValid());
+    EXPECT_EQ (f.source->timesAsked (f.red), 1);
+    EXPECT_EQ (cut.getSize(), (juce::int64) whole.getSize());
+}
+
+TEST (ImageCache, APictureTheDiskCouldNotTakeWholeIsShownAndFetchedAgainAtTheNextStart)
+{
+    CacheFixture f;
+    const auto& whole = f.source->bodies[f.red];
+    const auto folder = f.fileFor (f.red).getParentDirectory();
+    {
+        const vandrell::test::FullDisk full ((rlim_t) whole.getSize() / 2);
+        EXPECT_TRUE (f.waitFor (f.red).isValid());
+    }
+    // Neither a cut original nor a cut decoded copy, nor a temporary, is left behind.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    f.restart();
+    EXPECT_TRUE (f.waitFor (f.red).isValid());
+    EXPECT_EQ (f.source->timesAsked (f.red), 1);
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (f.fileFor (f.red).loadFileAsData (stored));
+    EXPECT_EQ (stored, whole);
 }
 
 TEST (ImageCache, APictureIsKeptAtItsPlaceAndDecodedAgainFromDiskForALargerOne)
