@@ -134,17 +134,24 @@ int64_t pixelBytes (const juce::Image& image)
 
 void ImageCache::trim()
 {
+    // A picture a card or the panel on the screen draws costs nothing more for being kept too,
+    // and letting it go would only have the next paint load it again.
+    const auto drawnElsewhere = [] (const Kept& kept) { return kept.image.getReferenceCount() > 1; };
+
     int64_t bytes = 0;
     for (const auto& [url, kept] : images)
-        bytes += pixelBytes (kept.image);
+        if (! drawnElsewhere (kept))
+            bytes += pixelBytes (kept.image);
 
     // A few hundred pictures at most: a scan for the oldest is cheaper than keeping an order.
-    while (bytes > maxKeptBytes && images.size() > 1)
+    while (bytes > maxKeptBytes)
     {
-        auto oldest = images.begin();
+        auto oldest = images.end();
         for (auto it = images.begin(); it != images.end(); ++it)
-            if (it->second.used < oldest->second.used)
+            if (! drawnElsewhere (it->second) && (oldest == images.end() || it->second.used < oldest->second.used))
                 oldest = it;
+        if (oldest == images.end())
+            break;
         bytes -= pixelBytes (oldest->second.image);
         images.erase (oldest);
     }

@@ -104,7 +104,8 @@ private:
         uint64_t used = 0; // when it was last asked for, by the cache's count of asks
     };
 
-    /** Lets the least recently asked for go until the kept pictures fit maxKeptBytes. */
+    /** Lets the least recently asked for go until the kept pictures no card or panel draws
+        fit maxKeptBytes. */
     void trim();
 
     void run() override;

@@ -383,6 +383,41 @@ TEST (ImageCache, KeepsTheMostRecentlyAskedForWithinItsBoundAndBringsBackTheRest
     EXPECT_EQ (f.source->timesAsked (urlOf (2)), 1);
 }
 
+TEST (ImageCache, PicturesTheCardsOnTheScreenDrawAreNotLoadedAgainAtEachPaint)
+{
+    // Six cards of a large display, each holding its picture as it draws it: together more
+    // than the bound, which is for the pictures no card draws.
+    const juce::Point<int> place { 772, 398 };
+    CacheFixture f (place);
+    const auto urlOf = [] (int i) { return "https://vandrell-audio.test/pictures/card" + juce::String (i) + ".png"; };
+    std::vector<juce::Image> held;
+    for (int i = 0; i < 6; ++i)
+        f.source->bodies[urlOf (i)] = pngOf (800, 400, juce::Colour ((juce::uint8) (40 * i), 90, 160));
+    for (int i = 0; i < 6; ++i)
+    {
+        juce::Image image;
+        ASSERT_TRUE (pumpUntil ([&] { return (image = f.cache->get (urlOf (i), place)).isValid(); }, 5000)) << i;
+        held.push_back (image);
+    }
+    ASSERT_GT (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes);
+    pumpFor (100);
+    const auto loads = f.broadcasts.count;
+
+    // Ten repaints of the same cards (a hover sweep, a resize) ask for nothing new.
+    for (int round = 0; round < 10; ++round)
+    {
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE (f.cache->get (urlOf (i), place).isValid()) << round << " " << i;
+        pumpFor (20);
+    }
+    EXPECT_EQ (f.broadcasts.count, loads);
+
+    // Once the cards let their pictures go, the bound holds again at the next load.
+    held.clear();
+    ASSERT_TRUE (f.waitFor (f.red).isValid());
+    EXPECT_LE (f.cache->keptPixelBytes(), ImageCache::maxKeptBytes);
+}
+
 TEST (ImageCache, TheNewestAskIsFetchedFirst)
 {
     // A scroll asks for every card it passes; the ones on the screen at its end ask last.
