@@ -18,34 +18,6 @@ namespace
 {
 std::atomic<uint64_t> lastTag { 0 };
 
-/** Feeds the first `length` bytes of `file` to the digest; false when they cannot all be read. */
-bool hashPrefix (const juce::File& file, int64_t length, platform::Sha256& digest, const std::atomic<bool>& stopping)
-{
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    juce::HeapBlock<char> buffer (1 << 20);
-
-    for (int64_t done = 0; done < length;)
-    {
-        if (stopping)
-            return false;
-
-        const auto wanted = (int) std::min<int64_t> (1 << 20, length - done);
-        const auto got = in.read (buffer.get(), wanted);
-
-        if (got != wanted)
-            return false;
-
-        digest.update (buffer.get(), (size_t) got);
-        done += got;
-    }
-
-    return true;
-}
-
 // The network fills blocks of this size in a ring of this many; it runs at most the whole
 // ring ahead of the slower of the hasher and the writer before it waits. The ring is made
 // once per transfer and reused, so no block is allocated (and faulted in) again.
@@ -116,6 +88,17 @@ struct Hub::Download::Transfer
             curl_multi_wakeup (multi);
     }
 
+    /** The transfer can no longer end complete: a hasher reading the disk need not go on. */
+    void abandon()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            abandoned = true;
+        }
+
+        changed.notify_all();
+    }
+
     /** The writer could not write: the network stops taking bytes. */
     void failWrite()
     {
@@ -176,13 +159,14 @@ struct Hub::Download::Transfer
         return true;
     }
 
-    /** Waits until the block the network fills next is free: both the hasher and the writer
-        are done with what it held. False when the transfer is to stop instead. */
+    /** Waits until the block the network fills next is free: the writer, and the hasher once
+        it takes its bytes from the ring, are done with what it held. False when the transfer
+        is to stop instead. */
     bool awaitFreeBlock()
     {
         std::unique_lock<std::mutex> guard (lock);
         changed.wait (guard, [this]
-                      { return produced - std::min (hashed, written) < ringBlocks || stopping || writeFailed; });
+                      { return produced - (hashFromRing ? std::min (hashed, written) : written) < ringBlocks || stopping || writeFailed; });
         return ! stopping && ! writeFailed;
     }
 
@@ -214,9 +198,10 @@ struct Hub::Download::Transfer
     }
 
     /** The loop of the hasher or the writer: takes each block in order until the input ends
-        or the transfer stops; `work` answers false to give up. `done` is its own count. */
+        or the transfer stops; `work` answers false to give up. `done` is its own count of
+        blocks, `bytes` of their bytes. */
     template <typename Work>
-    void consume (uint64_t& done, Work&& work)
+    void consume (uint64_t& done, int64_t& bytes, Work&& work)
     {
         for (;;)
         {
@@ -237,9 +222,77 @@ struct Hub::Download::Transfer
 
             guard.lock();
             ++done;
+            bytes += (int64_t) size;
             guard.unlock();
             changed.notify_all();
         }
+    }
+
+    /** The hasher of a resumed transfer. The kept bytes are hashed again from the disk, never
+        taken on trust, and that may take minutes for a large file on a slow disk: meanwhile
+        the network goes on, bound only by the writer, as a server closes a connection that is
+        not read for long. So the hasher reads the file itself, the kept bytes and then what
+        the writer has put after them, until it has caught up with the writer; from there on
+        it takes the blocks from the ring, which still holds every block not yet written. */
+    void hashFromDisk (const juce::File& file, platform::Sha256& digest)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return failPrefix();
+
+        juce::HeapBlock<char> buffer (blockSize);
+        const auto began = juce::Time::getMillisecondCounterHiRes();
+        int64_t at = 0;
+
+        for (;;)
+        {
+            int64_t until = offset;
+
+            if (at >= offset)
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+
+                if (at == offset + writtenBytes)
+                {
+                    hashed = written;
+                    hashedBytes = writtenBytes;
+                    hashFromRing = true;
+                    break;
+                }
+
+                until = offset + writtenBytes;
+            }
+
+            while (at < until)
+            {
+                if (stopping || abandoned)
+                    return;
+
+                const auto wanted = (int) std::min<int64_t> ((int64_t) blockSize, until - at);
+
+                if (in.read (buffer.get(), wanted) != wanted)
+                    return at < offset ? failPrefix() : failWrite();
+
+                digest.update (buffer.get(), (size_t) wanted);
+                at += wanted;
+
+                if (at <= offset && keptReadPace > 0)
+                {
+                    const auto due = began + 1000.0 * (double) at / (double) keptReadPace;
+                    std::unique_lock<std::mutex> guard (lock);
+                    changed.wait_for (guard, std::chrono::microseconds ((int64_t) std::max (0.0, (due - juce::Time::getMillisecondCounterHiRes()) * 1000.0)), [this]
+                                      { return stopping || abandoned; });
+                }
+            }
+        }
+
+        // The network does not wait for the hasher until now: it may wait for a ring it fills.
+        changed.notify_all();
+        consume (hashed, hashedBytes, [&digest] (const char* data, size_t size)
+                 {
+                     digest.update (data, size);
+                     return true; });
     }
 
     static size_t received (char* data, size_t size, size_t count, void* user)
@@ -290,6 +343,7 @@ struct Hub::Download::Transfer
 
     // Set before the transfer starts: the bytes already on disk and the record to keep.
     int64_t offset = 0;
+    int64_t keptReadPace = 0;
     juce::File partFile;
     PartialDownload record;
 
@@ -338,8 +392,12 @@ struct Hub::Download::Transfer
     uint64_t produced = 0;
     uint64_t hashed = 0;
     uint64_t written = 0;
+    int64_t hashedBytes = 0;
+    int64_t writtenBytes = 0;
+    bool hashFromRing = true; // false while a resumed transfer's hasher reads the disk
     bool inputDone = false;
     std::atomic<bool> stopping { false };
+    std::atomic<bool> abandoned { false };
     std::atomic<bool> writeFailed { false };
     std::atomic<bool> tooLarge { false };
 };
@@ -353,6 +411,8 @@ Hub::Download::Download (Hub& owner, const juce::String& code, const juce::Strin
     transfer->expected = size;
     transfer->floor = owner.transferFloor;
     transfer->offset = from;
+    transfer->keptReadPace = keptReadPace;
+    transfer->hashFromRing = from == 0;
     transfer->count = from;
     transfer->partFile = partFile;
     transfer->record = release;
@@ -408,21 +468,19 @@ void Hub::Download::run()
 
     platform::Sha256 digest;
 
-    // The bytes kept from an earlier attempt are hashed again from the disk, never taken on
-    // trust; meanwhile the network already fills the ring behind them.
-    std::thread hasher ([&t, &digest, prefix = file, length = resumeFrom]
+    std::thread hasher ([&t, &digest, part = file, length = resumeFrom]
                         {
-                            if (length > 0 && ! hashPrefix (prefix, length, digest, t.stopping))
-                                return t.failPrefix();
+                            if (length > 0)
+                                return t.hashFromDisk (part, digest);
 
-                            t.consume (t.hashed, [&digest] (const char* data, size_t size)
+                            t.consume (t.hashed, t.hashedBytes, [&digest] (const char* data, size_t size)
                                        {
                                            digest.update (data, size);
                                            return true;
                                        }); });
 
     std::thread writer ([&t, stream = out.get()]
-                        { t.consume (t.written, [&t, stream] (const char* data, size_t size)
+                        { t.consume (t.written, t.writtenBytes, [&t, stream] (const char* data, size_t size)
                                      {
                                          if (stream->write (data, size))
                                              return true;
@@ -493,6 +551,9 @@ void Hub::Download::run()
         while (auto* message = curl_multi_info_read (t.multi, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == t.easy)
                 result = message->data.result;
+
+        if (result != CURLE_OK || t.tooSlow || ! t.accepted)
+            t.abandon();
 
         // The last bytes go to the hasher and the writer before the connection is closed.
         t.endInput();

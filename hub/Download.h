@@ -72,6 +72,10 @@ struct Hub::Download final : private juce::Thread
     /** Progress is passed on at most this often. */
     static constexpr double progressIntervalMs = 120.0;
 
+    /** How many bytes a second a resumed transfer reads back of the bytes it kept; 0 is as
+        fast as the disk gives them. Tests stand in for a slow disk with it. */
+    static inline std::atomic<int64_t> keptReadPace { 0 };
+
     /** How long a connection may take, and how long a transfer may stall, before it fails. */
     static constexpr int connectionTimeoutMs = 20000;
     static constexpr int stallTimeoutSeconds = 30;

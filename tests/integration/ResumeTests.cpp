@@ -50,12 +50,12 @@ struct LargeRelease
     }
 
     /** Puts the task in `hub` as downloading from nginx (or from the server's faulty files). */
-    Task& start (hub::Hub& hub, bool throughFaults)
+    Task& start (hub::Hub& hub, bool throughFaults, const char* files = "/files/")
     {
         Task task;
         task.product = code;
         task.version = "1.0.0";
-        task.url = server().siteUrl() + (throughFaults ? "/fault-files/" : "/files/") + name;
+        task.url = server().siteUrl() + (throughFaults ? "/fault-files/" : files) + name;
         task.sha256 = hub::platform::sha256OfFile (source).sha256;
         task.size = (int64_t) data.getSize();
         task.signatureKid = 1;
@@ -222,6 +222,38 @@ TEST (Resume, WhatDoesNotContinueTheSameFileStartsFromZero)
         release.installer (s.hub).deleteFile();
         s.hub.tasks.erase (release.code);
     }
+}
+
+TEST (Resume, KeptBytesReadBackSlowlyNeverLeaveTheConnectionIdle)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+    LargeRelease release ("idle", (size_t) (48 << 20) + 99);
+    const auto kept = (int64_t) 12 << 20;
+
+    server().setFault ("files", "drop:" + juce::String (kept));
+    release.start (s.hub, true);
+    ASSERT_TRUE (waitForEnd (s.hub, release.code));
+    ASSERT_EQ (release.partial (s.hub).getSize(), kept);
+    server().clearFaults();
+
+    // A slow disk gives the kept bytes back in four seconds; the file server hangs up on a
+    // client that reads nothing for one, and the rest is far more than the buffers between.
+    hub::Hub::Download::keptReadPace = kept / 4;
+    const auto before = release.served (0).size();
+    release.start (s.hub, false, "/idle-files/");
+    const auto ended = waitForEnd (s.hub, release.code);
+    hub::Hub::Download::keptReadPace = 0;
+    ASSERT_TRUE (ended);
+    ASSERT_EQ (s.hub.task (release.code)->state, Task::ready) << s.messageOf (release.code);
+    EXPECT_TRUE (release.installerMatches (s.hub));
+
+    const auto log = release.served (before + 1);
+    ASSERT_EQ (log.size(), before + 1);
+    EXPECT_EQ ((int) log.getLast()["status"], 206);
+    EXPECT_EQ ((juce::int64) log.getLast()["bytes"], (int64_t) release.data.getSize() - kept);
 }
 
 TEST (Resume, APartialFileOfAnEarlierRunIsResumedAfterARestart)
