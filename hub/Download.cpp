@@ -30,6 +30,13 @@ void initialiseCurl()
     juce::ignoreUnused (status);
 }
 
+/** True for an answer that says only that the server cannot answer now (overloaded, rate
+    limited, timed out): nothing about the file, so the bytes kept for it stay. */
+bool saysNothingOfTheFile (long status)
+{
+    return status >= 500 || status == 429 || status == 408;
+}
+
 /** True for "bytes FROM-LAST/SIZE" naming exactly the rest of a file of `size` bytes from `from` on. */
 bool continuesAt (const juce::String& contentRange, int64_t from, int64_t size)
 {
@@ -130,6 +137,9 @@ struct Hub::Download::Transfer
 
         if (offset > 0)
         {
+            if (saysNothingOfTheFile (code))
+                return false;
+
             if (code != 206 || ! continuesAt (headerOf (easy, "Content-Range"), offset, expected))
             {
                 notContinued = true;
@@ -563,7 +573,7 @@ void Hub::Download::run()
         t.status = code;
 
         // An answer to the range without a body never reached the check of the first bytes.
-        if (resumeFrom > 0 && code != 0 && ! t.accepted)
+        if (resumeFrom > 0 && code != 0 && ! t.accepted && ! saysNothingOfTheFile (code))
             t.notContinued = true;
 
         curl_multi_remove_handle (t.multi, t.easy);

@@ -256,6 +256,46 @@ TEST (Resume, KeptBytesReadBackSlowlyNeverLeaveTheConnectionIdle)
     EXPECT_EQ ((juce::int64) log.getLast()["bytes"], (int64_t) release.data.getSize() - kept);
 }
 
+TEST (Resume, AServerThatCannotAnswerNowKeepsThePartialFileForTheNextAttempt)
+{
+    ServerHub s;
+    ASSERT_TRUE (s.signedIn) << server().problem();
+    const ServerFaults faults;
+    fakeRunner (s.hub);
+    LargeRelease release ("busy", (size_t) (3 << 20) + 77);
+    const auto part = release.partial (s.hub);
+    const auto third = (int64_t) release.data.getSize() / 3;
+
+    server().setFault ("files", "drop:" + juce::String (third));
+    release.start (s.hub, true);
+    ASSERT_TRUE (waitForEnd (s.hub, release.code));
+    ASSERT_EQ (part.getSize(), third);
+
+    server().clearFaults();
+
+    // Overloaded or rate limited: neither says the file changed, so the bytes and their record
+    // wait for the next attempt.
+    for (const auto* busy : { "/unavailable-files/", "/limited-files/" })
+    {
+        SCOPED_TRACE (busy);
+        release.start (s.hub, false, busy);
+        ASSERT_TRUE (waitForEnd (s.hub, release.code));
+        EXPECT_EQ (s.hub.task (release.code)->state, Task::failed);
+        EXPECT_EQ (s.messageOf (release.code), "The download was interrupted. Check the internet connection and try again.");
+        EXPECT_EQ (part.getSize(), third);
+        EXPECT_TRUE (PartialDownload::read (part).has_value());
+    }
+
+    const auto before = release.served (0).size();
+    release.start (s.hub, false);
+    ASSERT_TRUE (waitForEnd (s.hub, release.code));
+    ASSERT_EQ (s.hub.task (release.code)->state, Task::ready) << s.messageOf (release.code);
+    EXPECT_TRUE (release.installerMatches (s.hub));
+    const auto log = release.served (before + 1);
+    ASSERT_EQ (log.size(), before + 1);
+    EXPECT_EQ ((int) log.getLast()["status"], 206);
+}
+
 TEST (Resume, APartialFileOfAnEarlierRunIsResumedAfterARestart)
 {
     ServerHub s;
