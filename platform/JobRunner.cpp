@@ -55,24 +55,25 @@ const char* const runnerEnvironment[] = { "PATH=/usr/bin:/bin:/usr/sbin:/sbin", 
 // swapped for a link afterwards cannot send the removal elsewhere. A failed removal marks its
 // product, and `rmrec` then keeps the product's receipt: the files it names are still there.
 constexpr const char* scriptPrefix =
-    "l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; "
+    "l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; a=0; y=; "
     "halt() { "
+    "[ -n \"$c\" ] || [ \"$a\" = 0 ] || [ \"$!\" = \"$y\" ] || c=$!; "
     "[ -n \"$c\" ] || return 0; "
     "kill -TERM \"$c\" 2> /dev/null; "
     "(/bin/sleep 2 & s=$!; trap 'kill \"$s\"; exit' TERM; wait \"$s\"; kill -KILL \"$c\") < /dev/null > /dev/null 2>&1 & x=$!; "
     "while wait \"$c\" 2> /dev/null; [ $? -gt 128 ] && kill -0 \"$c\" 2> /dev/null; do :; done; "
-    "kill -TERM \"$x\" 2> /dev/null; wait \"$x\"; c=; "
+    "kill -TERM \"$x\" 2> /dev/null; wait \"$x\"; c=; a=0; "
     "}; "
     "quit() { "
     "halt; "
     "[ -z \"$d\" ] || /bin/rm -rf -- \"$d\"; "
-    "[ \"$h\" = 0 ] || /bin/rm -rf -- \"$l\"; "
+    "[ \"$h\" = 0 ] || { /bin/rm -rf -- \"$l\"; h=0; }; "
     "[ -z \"$g\" ] || kill -TERM \"$g\" 2> /dev/null; "
     "d=; h=0; g=; "
     "}; "
     "stop() { [ \"$z\" = 0 ] || return 0; z=1; quit; exit 143; }; "
     "trap stop TERM INT HUP PIPE; "
-    "bg() { \"$@\" & c=$!; wait \"$c\"; r=$?; c=; return \"$r\"; }; "
+    "bg() { y=$!; a=1; \"$@\" & c=$!; wait \"$c\"; r=$?; a=0; c=; return \"$r\"; }; "
     "lock() { "
     "e=0; f=0; "
     "while ! /bin/mkdir \"$l\" 2> /dev/null; do "
@@ -390,7 +391,7 @@ juce::String macRootScriptBody (const juce::Array<JobItem>& items, const juce::A
         }
     }
 
-    return script + "quit; ";
+    return script + "z=1; quit; ";
 }
 
 juce::String macRootScript (const juce::Array<JobItem>& items, const juce::Array<bool>& admitted, bool& anyAdded, int64_t limitSeconds)

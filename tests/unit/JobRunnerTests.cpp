@@ -40,16 +40,16 @@ juce::String scriptFor (const juce::Array<JobItem>& items, bool& anyAdded)
 // single quote.
 const char* const goldenBody =
     R"sh(umask 077; )sh"
-    R"sh(t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; )sh"
-    R"sh(halt() { [ -n "$c" ] || return 0; kill -TERM "$c" 2> /dev/null; )sh"
+    R"sh(t=/var/tmp; l=$t/VandrellAudioManager.lock; d=; c=; g=; h=0; k=0; z=0; a=0; y=; )sh"
+    R"sh(halt() { [ -n "$c" ] || [ "$a" = 0 ] || [ "$!" = "$y" ] || c=$!; [ -n "$c" ] || return 0; kill -TERM "$c" 2> /dev/null; )sh"
     R"sh((/bin/sleep 2 & s=$!; trap 'kill "$s"; exit' TERM; wait "$s"; kill -KILL "$c") < /dev/null > /dev/null 2>&1 & x=$!; )sh"
     R"sh(while wait "$c" 2> /dev/null; [ $? -gt 128 ] && kill -0 "$c" 2> /dev/null; do :; done; )sh"
-    R"sh(kill -TERM "$x" 2> /dev/null; wait "$x"; c=; }; )sh"
-    R"sh(quit() { halt; [ -z "$d" ] || /bin/rm -rf -- "$d"; [ "$h" = 0 ] || /bin/rm -rf -- "$l"; )sh"
+    R"sh(kill -TERM "$x" 2> /dev/null; wait "$x"; c=; a=0; }; )sh"
+    R"sh(quit() { halt; [ -z "$d" ] || /bin/rm -rf -- "$d"; [ "$h" = 0 ] || { /bin/rm -rf -- "$l"; h=0; }; )sh"
     R"sh([ -z "$g" ] || kill -TERM "$g" 2> /dev/null; d=; h=0; g=; }; )sh"
     R"sh(stop() { [ "$z" = 0 ] || return 0; z=1; quit; exit 143; }; )sh"
     R"sh(trap stop TERM INT HUP PIPE; )sh"
-    R"sh(bg() { "$@" & c=$!; wait "$c"; r=$?; c=; return "$r"; }; )sh"
+    R"sh(bg() { y=$!; a=1; "$@" & c=$!; wait "$c"; r=$?; a=0; c=; return "$r"; }; )sh"
     R"sh(lock() { e=0; f=0; while ! /bin/mkdir "$l" 2> /dev/null; do o=$(/bin/cat "$l/pid" 2> /dev/null); q=${o%% *}; )sh"
     R"sh(if [ -L "$l" ] || [ ! -d "$l" ] || [ "$(/usr/bin/stat -f%u "$l")" != 0 ] )sh"
     R"sh(|| { [ -n "$o" ] && { ! kill -0 "$q" 2> /dev/null || [ "$(/bin/ps -o lstart= -p "$q" 2> /dev/null)" != "${o#"$q" }" ]; }; } )sh"
@@ -80,7 +80,7 @@ const char* const goldenBody =
     R"sh(w=1800; (/bin/sleep "$w" & s=$!; trap 'kill "$s"; exit' TERM; wait "$s"; kill -TERM $$) < /dev/null > /dev/null 2>&1 & g=$!; lock; work; )sh"
     R"sh(inst 0 '/Users/Shared/Down loads/Pro Amp (2).pkg' '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef' '1234'; )sh"
     R"sh(k=0; rmitem 1 '/Applications/Pro Amp'\''s Editor.app'; )sh"
-    R"sh(quit; )sh";
+    R"sh(z=1; quit; )sh";
 
 // Root's first shell keeps nothing of the environment it was given.
 const char* const goldenStart = "exec /usr/bin/env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin /bin/sh -c ";
@@ -184,7 +184,7 @@ TEST (JobRunner, PassesAReceiptOnlyWithEveryRemovalOfItsProduct)
 
         bool anyAdded = false;
         const auto body = hub::platform::macRootScriptBody (row.items, admitted, anyAdded);
-        EXPECT_EQ (body.fromLastOccurrenceOf ("lock; work; ", false, false).upToLastOccurrenceOf ("quit; ", false, false), row.calls) << row.what;
+        EXPECT_EQ (body.fromLastOccurrenceOf ("lock; work; ", false, false).upToLastOccurrenceOf ("z=1; quit; ", false, false), row.calls) << row.what;
         EXPECT_EQ (anyAdded, juce::String (row.calls).isNotEmpty()) << row.what;
     }
 }
@@ -226,7 +226,7 @@ TEST (JobRunner, LeavesOutItemsThatCannotBePassedSafely)
     const auto script = hub::platform::macRootScript (items, { false, true }, anyAdded);
     EXPECT_TRUE (anyAdded);
     EXPECT_FALSE (script.contains ("inst 0 "));
-    EXPECT_TRUE (hub::platform::macRootScriptBody (items, { false, true }, anyAdded).endsWith ("lock; work; k=0; rmitem 1 '/Applications/Pro Amp.app'; quit; "));
+    EXPECT_TRUE (hub::platform::macRootScriptBody (items, { false, true }, anyAdded).endsWith ("lock; work; k=0; rmitem 1 '/Applications/Pro Amp.app'; z=1; quit; "));
 }
 
 TEST (JobRunner, QuotesForTheShellAndForAppleScript)
@@ -260,4 +260,30 @@ TEST (JobRunner, ReadsTheReportLines)
         hub::platform::readJobReport (row.output, codes);
         EXPECT_EQ (codes, row.codes) << row.output;
     }
+}
+
+TEST (JobRunner, AStopThatComesRightAfterAJobStartsWaitsForTheJob)
+{
+    // The script's own functions, then the start of a job as `bg` makes it, with the TERM
+    // landing between the fork and `c=$!`: the job (an installer that takes a second to stop)
+    // must still find its package, and the script must not end before it. The job is given
+    // half a second to set its own handling of TERM before the TERM comes.
+    bool anyAdded = false;
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto t = folder.getFile().getFullPathName();
+    const auto body = hub::platform::macRootScriptBody (goldenItems(), { true, true }, anyAdded);
+    const auto prefix = body.upToFirstOccurrenceOf ("; w=", true, false).replace ("t=/var/tmp; ", "t=" + hub::platform::shellQuote (t) + "; ");
+    ASSERT_TRUE (prefix.contains ("bg() { y=$!; a=1; \"$@\" & c=$!;"));
+    const auto script = prefix
+                        + " d=$t/w; /bin/mkdir \"$d\"; : > \"$d/p.pkg\"; "
+                          "y=$!; a=1; /bin/sh -c 'trap \"\" TERM; /bin/sleep 1; if [ -f \"$1\" ]; then echo kept; else echo gone; fi > \"$2\"' _ \"$d/p.pkg\" \"$t/seen\" & "
+                          "/bin/sleep 0.5; kill -TERM $$; c=$!; wait \"$c\"";
+
+    juce::ChildProcess sh;
+    ASSERT_TRUE (sh.start (juce::StringArray { "/bin/sh", "-c", script }));
+    ASSERT_TRUE (sh.waitForProcessToFinish (20000));
+    EXPECT_EQ (sh.getExitCode(), 143u);
+    EXPECT_EQ (folder.getFile().getChildFile ("seen").loadFileAsString().trim(), "kept");
+    EXPECT_FALSE (folder.getFile().getChildFile ("w").exists());
 }
