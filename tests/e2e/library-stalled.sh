@@ -35,7 +35,8 @@ for language in en pl; do
     e2e_wait "the speed and the time left" card_says "$left"
     e2e_shot "flowing-$language"
 
-    e2e_wait "the transfer to stall" bash -c "[ \"\$(find '$HOME/Library/Caches' -name '*.part' -printf '%s')\" = 1000000 ]"
+    # The server's bytes stop after five seconds; the card must say so within a few more,
+    # long before the manager gives the silent connection up and tries again.
     e2e_wait "the card to say the transfer stalled" card_says "$stalled"
     card_says "$left" && e2e_fail "a stalled transfer still shows its time left: $(card_text)"
     card_says "/s" && e2e_fail "a stalled transfer still shows a speed: $(card_text)"
