@@ -50,12 +50,7 @@ banner=38 e2e_wait "the cards without Install" no_copper_primary
 e2e_shot offline-pl
 
 # The server returns: online again within seconds, nobody pressing anything.
-lines=$(grep -c "Connection: online" "$log" || true)
-e2e_start_server
-back=$(date +%s)
-E2E_TIMEOUT=150 e2e_wait "the manager back online" bash -c "[ \$(grep -c 'Connection: online' '$log') -gt $lines ]"
-seconds=$(($(date +%s) - back))
-[ "$seconds" -le 12 ] || e2e_fail "online again only after $seconds s"
+e2e_server_back
 e2e_wait "Install on the first card again" copper $(primary_xy 0)
 e2e_shot online-pl
 

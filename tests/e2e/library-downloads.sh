@@ -36,9 +36,6 @@ for language in en pl; do
     xdotool key Escape
     e2e_within 30 e2e_menu_closed || e2e_fail "the menu stays open"
 
-    kill "$app_pid"
-    e2e_wait_gone "the manager to end" e2e_app_running
-    app_pid=
-    rm -rf "$HOME/Library/Caches/Vandrell Audio/Manager/Downloads"
+    e2e_stop_app_and_downloads
 done
 e2e_pass

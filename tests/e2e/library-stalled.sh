@@ -42,9 +42,6 @@ for language in en pl; do
     card_says "/s" && e2e_fail "a stalled transfer still shows a speed: $(card_text)"
     e2e_shot "stalled-$language"
 
-    kill "$app_pid"
-    e2e_wait_gone "the manager to end" e2e_app_running
-    app_pid=
-    rm -rf "$HOME/Library/Caches/Vandrell Audio/Manager/Downloads"
+    e2e_stop_app_and_downloads
 done
 e2e_pass

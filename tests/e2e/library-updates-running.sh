@@ -55,9 +55,6 @@ for language in en pl; do
     [ "$badge" = 2 ] || e2e_fail "the Updates badge reads '$badge' (window at $X $Y)"
     e2e_shot "$language"
 
-    kill "$app_pid"
-    e2e_wait_gone "the manager to end" e2e_app_running
-    app_pid=
-    rm -rf "$HOME/Library/Caches/Vandrell Audio/Manager/Downloads"
+    e2e_stop_app_and_downloads
 done
 e2e_pass

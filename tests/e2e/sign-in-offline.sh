@@ -25,12 +25,7 @@ for language in en pl; do
     e2e_wait "the offline message" has_error
     e2e_shot "offline-$language"
 
-    lines=$(grep -c "Connection: online" "$log" || true)
-    e2e_start_server
-    back=$(date +%s)
-    E2E_TIMEOUT=150 e2e_wait "the manager back online" bash -c "[ \$(grep -c 'Connection: online' '$log') -gt $lines ]"
-    seconds=$(($(date +%s) - back))
-    [ "$seconds" -le 12 ] || e2e_fail "online again only after $seconds s"
+    e2e_server_back
     e2e_wait_gone "the offline message to go" has_error
     e2e_shot "back-$language"
 

@@ -202,6 +202,28 @@ e2e_start_signed_in()
 
 e2e_app_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
 
+# Ends the manager and removes its downloads, so that the next round starts from nothing.
+e2e_stop_app_and_downloads()
+{
+    kill "$app_pid"
+    e2e_wait_gone "the manager to end" e2e_app_running
+    app_pid=
+    rm -rf "$HOME/Library/Caches/Vandrell Audio/Manager/Downloads"
+}
+
+# Starts the server again and waits for the manager to say it is online, by itself and
+# within seconds.
+e2e_server_back()
+{
+    local lines back seconds
+    lines=$(grep -c "Connection: online" "$log" || true)
+    e2e_start_server
+    back=$(date +%s)
+    E2E_TIMEOUT=150 e2e_wait "the manager back online" bash -c "[ \$(grep -c 'Connection: online' '$log') -gt $lines ]"
+    seconds=$(($(date +%s) - back))
+    [ "$seconds" -le 12 ] || e2e_fail "online again only after $seconds s"
+}
+
 # Waits until the manager has ended, and checks it ended with status 0.
 e2e_wait_app_exit()
 {
