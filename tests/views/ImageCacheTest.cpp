@@ -189,7 +189,7 @@ TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
     // the run, but it goes, with its decoded copy, so that the next start fetches it.
     const auto cut = f.fileFor (f.red);
     const auto copy = cut.getSiblingFile (ImageCache::decodedNameFor (f.red));
-    const auto& whole = f.source->bodies[f.red];
+    const auto whole = f.source->bodies[f.red]; // a copy: a restart ends this source
     ASSERT_TRUE (cut.replaceWithData (whole.getData(), whole.getSize() / 2));
     ASSERT_TRUE (copy.replaceWithText ("VPIC"));
     f.cache->get (f.red);
@@ -210,7 +210,7 @@ TEST (ImageCache, APictureOnDiskIsTakenFromThereWithoutTheNetwork)
 TEST (ImageCache, APictureTheDiskCouldNotTakeWholeIsShownAndFetchedAgainAtTheNextStart)
 {
     CacheFixture f;
-    const auto& whole = f.source->bodies[f.red];
+    const auto whole = f.source->bodies[f.red]; // a copy: a restart ends this source
     const auto folder = f.fileFor (f.red).getParentDirectory();
     {
         const vandrell::test::FullDisk full ((rlim_t) whole.getSize() / 2);
